@@ -1,0 +1,26 @@
+# Test helpers; ctest is the one runner.
+find_package(GTest REQUIRED)
+
+set(SORVEL_OCTAVE_RUNNER ${CMAKE_SOURCE_DIR}/tests/octave/sorvel_run_test.m)
+set(SORVEL_OCTAVE_LIB ${CMAKE_SOURCE_DIR}/tests/octave/lib)
+
+# sorvel_add_gtest(<name> SOURCES <files...> LIBS <targets...>)
+function(sorvel_add_gtest name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+  target_compile_options(${name} PRIVATE -O2)
+  add_test(NAME ${name} COMMAND ${name})
+endfunction()
+
+# sorvel_add_octave_test(<name> <file.m> [DEPENDS <kernels...>])
+# Runs the %!test blocks of <file.m> with the plug-ins of build/mex on the path.
+function(sorvel_add_octave_test name file)
+  cmake_parse_arguments(T "" "" "DEPENDS" ${ARGN})
+  get_filename_component(path ${file} ABSOLUTE)
+  add_test(NAME ${name}
+           COMMAND ${OCTAVE_CLI} --no-gui --norc --quiet --no-history
+                   ${SORVEL_OCTAVE_RUNNER} ${SORVEL_MEX_DIR} ${SORVEL_OCTAVE_LIB} ${path})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "OMP_NUM_THREADS=4")
+endfunction()

@@ -1,0 +1,79 @@
+#pragma once
+// Host access for gateways: sizes, data addresses and argument checks.
+//
+// Compiled into each plug-in with that plug-in's interface generation, so it
+// must only be included by gateway sources (never by routines).  Every check
+// raises a HostError before the kernel writes anything; the entry shim turns
+// it into a host error with the kernel's identifier.
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+#include "mex.h"
+#include "sorvel/types.hpp"
+
+namespace sorvel::host {
+
+// An error for the host: identifier "<kernel>:<tag>" and a message.
+class HostError : public std::runtime_error {
+ public:
+  HostError(std::string id, const std::string& message)
+      : std::runtime_error(message), id_(std::move(id)) {}
+  const std::string& id() const { return id_; }
+
+ private:
+  std::string id_;
+};
+
+[[noreturn]] void raise(const char* kernel, const char* tag, const std::string& message);
+
+// Product of extents as an element count; raises size_error on overflow.
+int64_t elements(const char* kernel, std::initializer_list<int64_t> extents);
+
+// The inputs of one call, counted from 1 as the host counts them.
+class Inputs {
+ public:
+  Inputs(const char* kernel, int nrhs, const mxArray* const* prhs)
+      : kernel_(kernel), nrhs_(nrhs), prhs_(prhs) {}
+
+  int count() const { return nrhs_; }
+  const char* kernel() const { return kernel_; }
+
+  // Raises missing_input unless inputs 1 ... n are all present.
+  void require_count(int n, const char* what) const;
+
+  int64_t rows(int k) const { return int64_t(mxGetM(at(k))); }
+  int64_t cols(int k) const { return int64_t(mxGetN(at(k))); }
+  int64_t numel(int k) const { return int64_t(mxGetNumberOfElements(at(k))); }
+
+  // Data addresses, after checking class, complexity and that the array holds
+  // at least `need` elements.
+  const double* real_in(int k, const char* role, int64_t need) const;
+  double* real_out(int k, const char* role, int64_t need) const;
+#if MX_HAS_INTERLEAVED_COMPLEX
+  cplx* complex_out(int k, const char* role, int64_t need) const;
+  const int32_t* uint32_in(int k, const char* role, int64_t need) const;
+  const uint8_t* uint8_in(int k, const char* role, int64_t need) const;
+#endif
+  // The value of a real numeric scalar (its first element).
+  double scalar(int k, const char* role) const;
+
+  // Raises channel_range unless 1 <= value <= n.
+  void channel(int32_t value, int64_t n, const char* what) const;
+
+  [[noreturn]] void fail(const char* tag, const std::string& message) const {
+    raise(kernel_, tag, message);
+  }
+
+ private:
+  const mxArray* at(int k) const { return prhs_[k - 1]; }
+  void check_real_double(int k, const char* role) const;
+  void check_size(int k, const char* role, int64_t need, const char* what) const;
+  std::string label(int k, const char* role) const;
+
+  const char* kernel_;
+  int nrhs_;
+  const mxArray* const* prhs_;
+};
+
+}  // namespace sorvel::host

@@ -1,0 +1,94 @@
+#include "sorvel/host.hpp"
+
+#include <cstdio>
+
+namespace sorvel::host {
+
+void raise(const char* kernel, const char* tag, const std::string& message) {
+  throw HostError(std::string(kernel) + ":" + tag, message);
+}
+
+int64_t elements(const char* kernel, std::initializer_list<int64_t> extents) {
+  int64_t n = 1;
+  for (int64_t e : extents) {
+    if (e <= 0) return 0;
+    if (__builtin_mul_overflow(n, e, &n))
+      raise(kernel, "size_error", "array extents overflow a 64-bit element count");
+  }
+  return n;
+}
+
+std::string Inputs::label(int k, const char* role) const {
+  return "input " + std::to_string(k) + " (" + role + ")";
+}
+
+void Inputs::require_count(int n, const char* what) const {
+  if (nrhs_ < n)
+    fail("missing_input", std::string(what) + " needs at least " + std::to_string(n) +
+                              " inputs, got " + std::to_string(nrhs_));
+}
+
+void Inputs::check_size(int k, const char* role, int64_t need, const char* what) const {
+  const int64_t have = numel(k);
+  if (have < need)
+    fail("size_error", label(k, role) + " must hold at least " + std::to_string(need) + " " +
+                           what + " elements; it holds " + std::to_string(have));
+}
+
+void Inputs::check_real_double(int k, const char* role) const {
+  const mxArray* a = at(k);
+  if (!mxIsDouble(a) || mxIsComplex(a) || mxIsSparse(a))
+    fail("type_error", label(k, role) + " must be a full real double array");
+}
+
+const double* Inputs::real_in(int k, const char* role, int64_t need) const {
+  return real_out(k, role, need);
+}
+
+double* Inputs::real_out(int k, const char* role, int64_t need) const {
+  check_real_double(k, role);
+  check_size(k, role, need, "real double");
+#if MX_HAS_INTERLEAVED_COMPLEX
+  return mxGetDoubles(at(k));
+#else
+  return mxGetPr(at(k));
+#endif
+}
+
+#if MX_HAS_INTERLEAVED_COMPLEX
+cplx* Inputs::complex_out(int k, const char* role, int64_t need) const {
+  const mxArray* a = at(k);
+  if (!mxIsDouble(a) || !mxIsComplex(a) || mxIsSparse(a))
+    fail("type_error", label(k, role) +
+                           " must be a full complex double array (create it with complex(zeros(...)))");
+  check_size(k, role, need, "complex double");
+  return reinterpret_cast<cplx*>(mxGetComplexDoubles(a));
+}
+
+const int32_t* Inputs::uint32_in(int k, const char* role, int64_t need) const {
+  if (!mxIsUint32(at(k))) fail("type_error", label(k, role) + " must be a uint32 array");
+  check_size(k, role, need, "uint32");
+  return reinterpret_cast<const int32_t*>(mxGetUint32s(at(k)));
+}
+
+const uint8_t* Inputs::uint8_in(int k, const char* role, int64_t need) const {
+  if (!mxIsUint8(at(k))) fail("type_error", label(k, role) + " must be a uint8 array");
+  check_size(k, role, need, "uint8");
+  return mxGetUint8s(at(k));
+}
+#endif
+
+double Inputs::scalar(int k, const char* role) const {
+  const mxArray* a = at(k);
+  if (!(mxIsNumeric(a) || mxIsLogical(a)) || mxIsComplex(a) || mxIsSparse(a) || numel(k) < 1)
+    fail("type_error", label(k, role) + " must be a real numeric scalar");
+  return mxGetScalar(a);
+}
+
+void Inputs::channel(int32_t value, int64_t n, const char* what) const {
+  if (value < 1 || value > n)
+    fail("channel_range", std::string(what) + " is " + std::to_string(value) +
+                              "; it must be a channel number from 1 to " + std::to_string(n));
+}
+
+}  // namespace sorvel::host

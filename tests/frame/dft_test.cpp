@@ -1,0 +1,106 @@
+// The DFT layer and the block transform against a direct summation.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <complex>
+#include <random>
+#include <vector>
+
+#include "sorvel/dft.hpp"
+#include "sorvel/spectral/block_transform.hpp"
+
+namespace {
+
+using sorvel::cplx;
+
+std::vector<double> random_column(int64_t n, unsigned seed) {
+  std::mt19937 g(seed);
+  std::normal_distribution<double> d;
+  std::vector<double> x(n);
+  for (double& v : x) v = d(g);
+  return x;
+}
+
+// scale * sum x(n) exp(-2 pi i j n / M), in long double.
+std::complex<long double> direct(const std::vector<double>& x, int64_t j, long double scale) {
+  const long double pi = 3.141592653589793238462643383279502884L;
+  std::complex<long double> s = 0;
+  const int64_t M = int64_t(x.size());
+  for (int64_t n = 0; n < M; ++n) s += (long double)x[n] * std::polar(1.0L, -2 * pi * j * n / M);
+  return s * scale;
+}
+
+TEST(Dft, ForwardMatchesDirectSum) {
+  for (int64_t M : {1, 2, 3, 4, 5, 8, 31, 64}) {
+    const auto x = random_column(M, unsigned(M));
+    const auto keep = x;
+    std::vector<cplx> out(M / 2 + 1, {NAN, NAN});
+    sorvel::dft::Forward f(M, 1.0 / double(M));
+    f.run(x.data(), out.data());
+    EXPECT_EQ(x, keep) << "input changed, M=" << M;
+    for (int64_t j = 0; j <= M / 2; ++j) {
+      const auto r = direct(x, j, 1.0L / M);
+      EXPECT_NEAR(out[j].re, double(r.real()), 1e-14) << M << " " << j;
+      EXPECT_NEAR(out[j].im, double(r.imag()), 1e-14) << M << " " << j;
+    }
+  }
+}
+
+TEST(Dft, BackwardInvertsForward) {
+  for (int64_t M : {1, 2, 3, 4, 7, 16}) {
+    const auto x = random_column(M, 7u + unsigned(M));
+    std::vector<cplx> X(M / 2 + 1);
+    sorvel::dft::Forward(M, 1.0).run(x.data(), X.data());
+    const auto keep = X;
+    std::vector<double> y(M);
+    sorvel::dft::Backward(M, 1.0 / double(M)).run(X.data(), y.data());
+    for (int64_t n = 0; n < M; ++n) EXPECT_NEAR(y[n], x[n], 1e-13) << M;
+    for (size_t j = 0; j < X.size(); ++j) EXPECT_EQ(X[j].re, keep[j].re);
+  }
+}
+
+TEST(Dft, NoLinesNoTransform) {
+  sorvel::dft::Forward f(0, 1.0);
+  f.run(nullptr, nullptr);  // nothing planned, nothing executed
+  sorvel::spectral::block_transform(nullptr, nullptr, 0, 3, 1.0);
+  sorvel::spectral::block_transform(nullptr, nullptr, 8, 0, 0.125);
+}
+
+TEST(BlockTransform, MirrorIsAnExactConjugate) {
+  for (int64_t M : {1, 2, 3, 4, 5, 6, 33}) {
+    const int64_t N = 2;
+    auto x = random_column(M * N, 3u);
+    std::vector<cplx> X(M * N, {NAN, NAN});
+    sorvel::spectral::block_transform(x.data(), X.data(), M, N, 1.0 / double(M));
+    for (int64_t c = 0; c < N; ++c) {
+      const cplx* col = X.data() + c * M;
+      for (int64_t j = 1; j < M - j; ++j) {
+        EXPECT_EQ(std::bit_cast<uint64_t>(col[M - j].re), std::bit_cast<uint64_t>(col[j].re));
+        EXPECT_EQ(std::bit_cast<uint64_t>(col[M - j].im),
+                  std::bit_cast<uint64_t>(col[j].im) ^ 0x8000000000000000ull);
+      }
+      for (int64_t j = 0; j < M; ++j) EXPECT_FALSE(std::isnan(col[j].re)) << M << " " << j;
+    }
+  }
+}
+
+TEST(BlockTransform, ClosedForms) {
+  // M = 2: X(0) = (x0 + x1)/2, X(1) = (x0 - x1)/2.
+  double x2[] = {3.0, 1.0};
+  cplx X2[2];
+  sorvel::spectral::block_transform(x2, X2, 2, 1, 0.5);
+  EXPECT_EQ(X2[0].re, 2.0);
+  EXPECT_EQ(X2[1].re, 1.0);
+  // A cosine of amplitude A at bin 1 gives A/2 at lines 1 and M-1.
+  const int64_t M = 16;
+  std::vector<double> c(M);
+  for (int64_t n = 0; n < M; ++n) c[n] = 3.0 * std::cos(2 * M_PI * n / M);
+  std::vector<cplx> X(M);
+  sorvel::spectral::block_transform(c.data(), X.data(), M, 1, 1.0 / M);
+  EXPECT_NEAR(X[1].re, 1.5, 1e-15);
+  EXPECT_NEAR(X[M - 1].re, 1.5, 1e-15);
+  EXPECT_NEAR(X[2].re, 0.0, 1e-15);
+}
+
+}  // namespace
