@@ -1,0 +1,63 @@
+// The cross-spectral step of vkdft_3D against the memory bandwidth it is
+// bound by: a streaming in-place update over the same number of bytes.
+#include <omp.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include "dft_chain.hpp"
+#include "sorvel/dispatch.hpp"
+
+namespace {
+
+using sorvel::cplx;
+using Clock = std::chrono::steady_clock;
+
+template <class F>
+double best_seconds(F&& f, int reps) {
+  double best = 1e30;
+  for (int r = 0; r < reps; ++r) {
+    const auto t0 = Clock::now();
+    f();
+    best = std::min(best, std::chrono::duration<double>(Clock::now() - t0).count());
+  }
+  return best;
+}
+
+// y <- y - w (y - c) over n doubles: one read and one write of every element.
+void stream_update(double* y, int64_t n, double w, double c) {
+#pragma omp parallel for schedule(static)
+  for (int64_t i = 0; i < n; ++i) y[i] = y[i] - w * (y[i] - c);
+}
+
+}  // namespace
+
+int main() {
+  const int64_t M = 4096;
+  using CrossFn = decltype(&sorvel::sse2::cross_spectral_average);
+  static constexpr CrossFn builds[] = SORVEL_BUILDS4(cross_spectral_average);
+  const sorvel::Build chosen = sorvel::choose_build(sorvel::Scheme::four);
+  std::printf("threads %d, dispatched build %s\n", omp_get_max_threads(), sorvel::build_name(chosen));
+  std::printf("%4s %12s %12s %12s %10s %10s\n", "N", "cross ms", "stream ms", "GB/s", "of stream",
+              "AVX2 ms");
+  std::mt19937 g(1);
+  std::normal_distribution<double> d;
+  for (int64_t N : {8, 16, 32, 64}) {
+    std::vector<cplx> X(M * N), S(M * N * N, {0.0, 0.0});
+    for (auto& x : X) x = {d(g), d(g)};
+    std::vector<double> y(2 * M * N * N, 1.0);
+    const int reps = N >= 32 ? 8 : 30;
+    const double t_cross =
+        best_seconds([&] { builds[int(chosen)](X.data(), S.data(), M, N, 0.5); }, reps);
+    const double t_avx2 = best_seconds(
+        [&] { sorvel::avx2::cross_spectral_average(X.data(), S.data(), M, N, 0.5); }, reps);
+    const double t_stream = best_seconds([&] { stream_update(y.data(), int64_t(y.size()), 0.5, 2.0); }, reps);
+    const double bytes = 2.0 * double(S.size()) * sizeof(cplx);
+    std::printf("%4ld %12.3f %12.3f %12.1f %9.0f%% %10.3f\n", long(N), t_cross * 1e3, t_stream * 1e3,
+                bytes / t_cross / 1e9, 100.0 * t_stream / t_cross, t_avx2 * 1e3);
+  }
+  return 0;
+}
