@@ -145,7 +145,9 @@ TEST(CrossSpectralAverage, WeightsZeroAndOne) {
           const cplx p = ref.cross(X[f + a * M], X[f + bb * M]);
           const cplx s = Z[f + a * M + bb * M * N];
           ASSERT_TRUE(same_bits(s.re, p.re) && same_bits(s.im, p.im)) << "w = 1 on zeros gives p";
-          if (a == bb && !b.fused) ASSERT_EQ(s.im, 0.0) << "plain diagonal is real";
+          if (a == bb && !b.fused) {
+            ASSERT_EQ(s.im, 0.0) << "plain diagonal is real";
+          }
         }
   }
 }
