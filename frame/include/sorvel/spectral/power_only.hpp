@@ -1,0 +1,54 @@
+#pragma once
+// Steps of the power-only chains, in the build they are compiled into: the
+// one-sided power of every channel and its running average, with no block
+// spectra, auto- or cross-spectra kept.  P and A are L x N, column-major.
+#include <cmath>
+#include <cstdint>
+
+#include "sorvel/parallel.hpp"
+#include "sorvel/spectral/ops.hpp"
+#include "sorvel/spectral/steps.hpp"
+
+namespace sorvel::SORVEL_NS::steps {
+
+// p(f) = re^2 + im^2 of W(f), f = 1 ... L, for one column whose transform
+// already carries the factor 2 of the one-sided power in its scale
+// (sqrt(2)/M).  Line 1 is left to the caller.
+inline void power_squared_column(const cplx* W, double* p, int64_t L) {
+  const int64_t lead = avx512_lead(p, L);
+  for (int64_t f = 0; f < L; ++f) p[f] = column_norm2(W[f], f, lead);
+}
+
+// P(f, k) = (2 m) m with m = |X(f, k)| r, the magnitude of the unscaled
+// spectrum times the reciprocal r of its length, on lines 1 ... L of every
+// column (X has M lines).  A parallel loop over the N columns with a 64-bit
+// counter, one whole column per iteration.  Line 1 is left to the caller.
+inline void power_scaled_magnitude(const cplx* X, int64_t M, double* P, int64_t L, int64_t N,
+                                   double r) {
+  parallel_for(N, [&](int64_t k) {
+    const cplx* x = X + (k - 1) * M;
+    double* p = P + (k - 1) * L;
+    const int64_t lead = avx512_lead(p, L);
+    for (int64_t f = 0; f < L; ++f) {
+      const double m = std::sqrt(column_norm2(x[f], f, lead)) * r;
+      p[f] = (2.0 * m) * m;
+    }
+  });
+}
+
+// P(1, k) = 0.5 P(1, k) for every column: the DC line of a one-sided array.
+inline void halve_first_line(double* P, int64_t L, int64_t N) {
+  if (L < 1) return;
+  for (int64_t k = 0; k < N; ++k) P[k * L] = 0.5 * P[k * L];
+}
+
+// A(f, k) <- A(f, k) - a (A(f, k) - P(f, k)) on lines 1 ... L of N columns.
+inline void average_lines(double* A, const double* P, int64_t L, int64_t N, double a) {
+  for (int64_t k = 0; k < N; ++k) {
+    double* y = A + k * L;
+    const double* x = P + k * L;
+    for (int64_t f = 0; f < L; ++f) y[f] = ops::average(y[f], x[f], a);
+  }
+}
+
+}  // namespace sorvel::SORVEL_NS::steps

@@ -1,0 +1,15 @@
+#pragma once
+// vk_processor2D: averaged one-sided power of block spectra computed
+// elsewhere, which stay as they are.
+#include <cstdint>
+
+#include "sorvel/dispatch.hpp"
+#include "sorvel/types.hpp"
+
+// The computational routine, in the argument order of the kernel's routine.
+#define SORVEL_VK_PROCESSOR2D_COMPUTE                                                   \
+  void COMPUTE(double* powerSpectraAvg, double* powerSpectra,                          \
+               const ::sorvel::cplx* blockSpectra, const double& avgWeight,            \
+               const int64_t& L, const int64_t& M, const int64_t& N)
+
+SORVEL_DECLARE_BUILDS(SORVEL_VK_PROCESSOR2D_COMPUTE)

@@ -1,0 +1,89 @@
+// vkdft_pinknoise's routine in every build this processor runs, against the
+// zero-phase filter it stands for, summed directly in long double.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <random>
+#include <vector>
+
+#include "pink_shape.hpp"
+#include "sorvel_test_builds.hpp"
+
+namespace {
+
+using sorvel::Build;
+using sorvel::cplx;
+using Fn = decltype(&sorvel::sse2::pink_shape);
+
+struct BuildFn {
+  Build build;
+  Fn fn;
+};
+
+std::vector<BuildFn> builds() {
+  const BuildFn all[] = {{Build::sse2, &sorvel::sse2::pink_shape},
+                         {Build::avx2, &sorvel::avx2::pink_shape},
+                         {Build::avx512, &sorvel::avx512::pink_shape}};
+  std::vector<BuildFn> out;
+  for (const auto& b : all)
+    if (sorvel::testing::can_run(b.build)) out.push_back(b);
+  return out;
+}
+
+// y = x filtered by gain 1/sqrt(k+1) on lines k and M-k, k = 0 ... floor(M/2):
+// the forward DFT, the gain and the inverse DFT summed directly.
+std::vector<long double> shaped(const std::vector<double>& x) {
+  const int64_t M = int64_t(x.size());
+  const long double pi = 3.141592653589793238462643383279502884L;
+  std::vector<std::complex<long double>> X(M);
+  for (int64_t k = 0; k < M; ++k) {
+    for (int64_t n = 0; n < M; ++n) X[k] += (long double)x[n] * std::polar(1.0L, -2 * pi * k * n / M);
+    X[k] /= std::sqrt((long double)(std::min(k, M - k) + 1));
+  }
+  std::vector<long double> y(M);
+  for (int64_t n = 0; n < M; ++n) {
+    std::complex<long double> s = 0;
+    for (int64_t k = 0; k < M; ++k) s += X[k] * std::polar(1.0L, 2 * pi * k * n / M);
+    y[n] = s.real() / M;
+  }
+  return y;
+}
+
+constexpr double kGuard = -12345.0;
+
+// Odd and even lengths, powers of two and not; the samples after the first
+// M are never touched, and every build gives the same bits (no build fuses
+// anything in this routine).
+TEST(PinkShape, MatchesTheZeroPhaseFilter) {
+  std::mt19937 g(31);
+  std::normal_distribution<double> d;
+  for (int64_t M : {1, 2, 3, 4, 5, 8, 9, 64, 100, 127}) {
+    std::vector<double> x(M);
+    for (double& v : x) v = d(g) + 0.5;
+    const auto want = shaped(x);
+    std::vector<double> first;
+    for (const auto& b : builds()) {
+      std::vector<double> y(x);
+      y.insert(y.end(), 3, kGuard);
+      std::vector<cplx> W(M / 2 + 1, {NAN, NAN});  // exactly the lines the transforms use
+      b.fn(y.data(), M, W.data());
+      for (int64_t n = 0; n < M; ++n)
+        EXPECT_NEAR(y[n], double(want[n]), 1e-14) << sorvel::build_name(b.build) << " M=" << M;
+      for (int64_t n = M; n < M + 3; ++n) EXPECT_EQ(y[n], kGuard) << "write past the signal";
+      if (first.empty()) first = y;
+      EXPECT_EQ(y, first) << sorvel::build_name(b.build) << " differs from the first build";
+    }
+  }
+}
+
+// M = 0: nothing is read or written (no work array either).
+TEST(PinkShape, EmptySignal) {
+  for (const auto& b : builds()) {
+    double x[1] = {kGuard};
+    b.fn(x, 0, nullptr);
+    EXPECT_EQ(x[0], kGuard);
+  }
+}
+
+}  // namespace
