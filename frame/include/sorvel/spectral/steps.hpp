@@ -21,6 +21,12 @@ inline double column_norm2(cplx x, int64_t f, int64_t lead) {
   return ops::norm2(x);
 }
 
+// X <- X r, both parts of `count` complex elements, in place: the caller's
+// unscaled block spectra times the rounded reciprocal r = 1/M.
+inline void scale_in_place(cplx* X, int64_t count, double r) {
+  for (int64_t i = 0; i < count; ++i) X[i] = {X[i].re * r, X[i].im * r};
+}
+
 // P(f, c) = (2 s) s with s = |X(f, c)|, f = 1 ... L; then line 1 halved.
 inline void power_one_sided(const cplx* X, int64_t M, double* P, int64_t L, int64_t N) {
   for (int64_t c = 0; c < N; ++c) {
