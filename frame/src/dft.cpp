@@ -4,19 +4,53 @@
 
 namespace sorvel::dft {
 namespace {
-constexpr unsigned kFlags = FFTW_ESTIMATE | FFTW_UNALIGNED;
+
+// A plan keeps the alignment of the arrays it was made for; columns with
+// another alignment go through a second plan made for unaligned arrays.
+struct Plans {
+  fftw_plan aligned = nullptr;
+  fftw_plan unaligned = nullptr;
+  int in_alignment = 0;
+  int out_alignment = 0;
+};
+
+template <class MakePlan>
+fftw_plan pick(void*& state, double* in, double* out, MakePlan make) {
+  if (!state) {
+    auto* p = new Plans;
+    p->aligned = make(FFTW_ESTIMATE);
+    p->in_alignment = fftw_alignment_of(in);
+    p->out_alignment = fftw_alignment_of(out);
+    state = p;
+  }
+  auto* p = static_cast<Plans*>(state);
+  if (fftw_alignment_of(in) == p->in_alignment && fftw_alignment_of(out) == p->out_alignment)
+    return p->aligned;
+  if (!p->unaligned) p->unaligned = make(FFTW_ESTIMATE | FFTW_UNALIGNED);
+  return p->unaligned;
 }
 
-Forward::~Forward() {
-  if (plan_) fftw_destroy_plan(static_cast<fftw_plan>(plan_));
+void release(void* state) {
+  auto* p = static_cast<Plans*>(state);
+  if (!p) return;
+  if (p->aligned) fftw_destroy_plan(p->aligned);
+  if (p->unaligned) fftw_destroy_plan(p->unaligned);
+  delete p;
 }
+
+}  // namespace
+
+Forward::~Forward() { release(plan_); }
 
 void Forward::run(const double* in, cplx* out) {
   if (n_ < 1) return;
   auto* fin = const_cast<double*>(in);  // r2c out of place leaves its input alone
   auto* fout = reinterpret_cast<fftw_complex*>(out);
-  if (!plan_) plan_ = fftw_plan_dft_r2c_1d(int(n_), fin, fout, kFlags);
-  fftw_execute_dft_r2c(static_cast<fftw_plan>(plan_), fin, fout);
+  const int n = int(n_);
+  fftw_plan plan = pick(plan_, fin, reinterpret_cast<double*>(out), [&](unsigned flags) {
+    return fftw_plan_dft_r2c_1d(n, fin, fout, flags);
+  });
+  fftw_execute_dft_r2c(plan, fin, fout);
   const int64_t lines = n_ / 2 + 1;
   for (int64_t j = 0; j < lines; ++j) {
     out[j].re *= scale_;
@@ -24,17 +58,17 @@ void Forward::run(const double* in, cplx* out) {
   }
 }
 
-Backward::~Backward() {
-  if (plan_) fftw_destroy_plan(static_cast<fftw_plan>(plan_));
-}
+Backward::~Backward() { release(plan_); }
 
 void Backward::run(const cplx* in, double* out) {
   if (n_ < 1) return;
   auto* fin = reinterpret_cast<fftw_complex*>(const_cast<cplx*>(in));
-  if (!plan_)
-    plan_ = fftw_plan_dft_c2r_1d(int(n_), fin, out, kFlags | FFTW_PRESERVE_INPUT);
-  fftw_execute_dft_c2r(static_cast<fftw_plan>(plan_), fin, out);
-  for (int64_t n = 0; n < n_; ++n) out[n] *= scale_;
+  const int n = int(n_);
+  fftw_plan plan = pick(plan_, reinterpret_cast<double*>(fin), out, [&](unsigned flags) {
+    return fftw_plan_dft_c2r_1d(n, fin, out, flags | FFTW_PRESERVE_INPUT);
+  });
+  fftw_execute_dft_c2r(plan, fin, out);
+  for (int64_t k = 0; k < n_; ++k) out[k] *= scale_;
 }
 
 }  // namespace sorvel::dft

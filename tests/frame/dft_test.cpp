@@ -1,6 +1,7 @@
 // The DFT layer and the block transform against a direct summation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <complex>
@@ -57,6 +58,30 @@ TEST(Dft, BackwardInvertsForward) {
     sorvel::dft::Backward(M, 1.0 / double(M)).run(X.data(), y.data());
     for (int64_t n = 0; n < M; ++n) EXPECT_NEAR(y[n], x[n], 1e-13) << M;
     for (size_t j = 0; j < X.size(); ++j) EXPECT_EQ(X[j].re, keep[j].re);
+  }
+}
+
+// Columns of an odd-length block alternate in alignment; every one of them
+// must come out right, whichever plan serves it.
+TEST(Dft, ColumnsOfEveryAlignment) {
+  for (int64_t M : {5, 33, 64}) {
+    const int64_t N = 4;
+    std::vector<double> storage(M * N + 1);
+    for (int shift : {0, 1}) {
+      double* x = storage.data() + shift;
+      const auto values = random_column(M * N, unsigned(M) + shift);
+      std::copy(values.begin(), values.end(), x);
+      std::vector<cplx> X(M * N);
+      sorvel::spectral::block_transform(x, X.data(), M, N, 1.0 / double(M));
+      for (int64_t c = 0; c < N; ++c) {
+        const std::vector<double> col(x + c * M, x + (c + 1) * M);
+        for (int64_t j = 0; j <= M / 2; ++j) {
+          const auto r = direct(col, j, 1.0L / M);
+          EXPECT_NEAR(X[c * M + j].re, double(r.real()), 1e-14) << M << " " << c << " " << j;
+          EXPECT_NEAR(X[c * M + j].im, double(r.imag()), 1e-14) << M << " " << c << " " << j;
+        }
+      }
+    }
   }
 }
 

@@ -7,7 +7,8 @@
 // conjugates), M real samples out: x(n) = scale * sum W(k) exp(+2 pi i k n / M).
 //
 // One plan per call serves every column; it is made on the first column and
-// destroyed with the object.  M < 1 makes no plan and transforms nothing.
+// destroyed with the object (a column whose alignment differs from the first
+// one's takes a second plan made for unaligned arrays).  M < 1 makes no plan and transforms nothing.
 // FFTW's global state (wisdom, threads, cleanup) is never touched: the host
 // uses the same library.
 #include <cstdint>
