@@ -1,5 +1,6 @@
 #include "sorvel/host.hpp"
 
+#include <climits>
 #include <cstdio>
 
 namespace sorvel::host {
@@ -83,6 +84,19 @@ double Inputs::scalar(int k, const char* role) const {
   if (!(mxIsNumeric(a) || mxIsLogical(a)) || mxIsComplex(a) || mxIsSparse(a) || numel(k) < 1)
     fail("type_error", label(k, role) + " must be a real numeric scalar");
   return mxGetScalar(a);
+}
+
+void Inputs::lines_within(int kl, const char* lrole, int64_t L, int km, const char* mrole,
+                          int64_t M) const {
+  if (L > M)
+    fail("line_count", label(kl, lrole) + " has " + std::to_string(L) +
+                           " rows; it may have at most as many as " + label(km, mrole) + ", " +
+                           std::to_string(M));
+}
+
+void Inputs::fits_int32(int k, const char* role, int64_t rows, int64_t cols) const {
+  if (rows > INT32_MAX || cols > INT32_MAX)
+    fail("size_error", label(k, role) + " may have at most 2^31-1 rows and columns");
 }
 
 void Inputs::channel(int32_t value, int64_t n, const char* what) const {

@@ -58,6 +58,14 @@ class Inputs {
   // The value of a real numeric scalar (its first element).
   double scalar(int k, const char* role) const;
 
+  // Raises line_count unless input kl's L rows are at most input km's M rows.
+  void lines_within(int kl, const char* lrole, int64_t L, int km, const char* mrole,
+                    int64_t M) const;
+
+  // Raises size_error unless input k's rows and columns fit a signed 32-bit
+  // count (transform lengths, 32-bit channel loops).
+  void fits_int32(int k, const char* role, int64_t rows, int64_t cols) const;
+
   // Raises channel_range unless 1 <= value <= n.
   void channel(int32_t value, int64_t n, const char* what) const;
 

@@ -1,8 +1,6 @@
 // vk_FRF_25D's routine, compiled once per build.
 #include "frf_reference.hpp"
 
-#include <cstring>
-
 #include "sorvel/spectral/reference_layout.hpp"
 
 namespace sorvel::SORVEL_NS {
@@ -27,9 +25,7 @@ void COMPUTE(const cplx* G, const double* A, cplx* frfWork, cplx* frfResult, dou
   reference::estimate<int64_t>(G, m, A, m, frfWork, m, m, n, r, type, forms);
 
   // 3. Lines 1 ... L of every column of frfWork into frfResult, in column order.
-  if (l >= 1)
-    for (int64_t k = 0; k < n; ++k)
-      std::memmove(frfResult + k * l, frfWork + k * m, size_t(l) * sizeof(cplx));
+  steps::copy_lines(frfWork, m, frfResult, l, n);
 }
 
 }  // namespace sorvel::SORVEL_NS

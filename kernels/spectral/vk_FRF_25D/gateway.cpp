@@ -18,10 +18,7 @@ SORVEL_EXPORT void MEXFUNCTION(const int*, mxArray**, const int* nrhs, const mxA
 
   // M lines and N channels (input 1), L lines handed back (input 4).
   const int64_t M = in.rows(1), N = in.cols(1), L = in.rows(4);
-  if (L > M)
-    in.fail("line_count", "input 4 (frfResult) has " + std::to_string(L) +
-                              " rows; it may have at most as many as input 1 (crossSpectraAvg), " +
-                              std::to_string(M));
+  in.lines_within(4, "frfResult", L, 1, "crossSpectraAvg", M);
 
   const cplx* G = in.complex_out(1, "crossSpectraAvg", elements(k, {M, N}));
   const double* A = in.real_in(2, "autoSpectraAvg", elements(k, {M, N}));

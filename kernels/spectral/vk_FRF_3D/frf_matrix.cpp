@@ -1,8 +1,6 @@
 // vk_FRF_3D's routine, compiled once per build.
 #include "frf_matrix.hpp"
 
-#include <cstring>
-
 #include "sorvel/parallel.hpp"
 #include "sorvel/spectral/frf_columns.hpp"
 
@@ -61,9 +59,7 @@ void COMPUTE(const cplx* G, const double* A, cplx* frfWork, cplx* frfResult, dou
     }
 
   // 3. Lines 1 ... L of every column of frfWork into frfResult, in column order.
-  if (l >= 1)
-    for (int64_t c = 0; c < n * n; ++c)
-      std::memmove(frfResult + c * l, frfWork + c * m, size_t(l) * sizeof(cplx));
+  steps::copy_lines(frfWork, m, frfResult, l, n * n);
 }
 
 }  // namespace sorvel::SORVEL_NS

@@ -18,10 +18,7 @@ SORVEL_EXPORT void MEXFUNCTION(const int*, mxArray**, const int* nrhs, const mxA
 
   // M lines (input 1), N channels (input 2), L lines handed back (input 5).
   const int64_t M = in.rows(1), N = in.cols(2), L = in.rows(5);
-  if (L > M)
-    in.fail("line_count", "input 5 (coherence) has " + std::to_string(L) +
-                              " rows; it may have at most as many as input 1 (crossSpectraAvg), " +
-                              std::to_string(M));
+  in.lines_within(5, "coherence", L, 1, "crossSpectraAvg", M);
 
   const cplx* G = in.complex_out(1, "crossSpectraAvg", elements(k, {M, N, N}));
   const double* A = in.real_in(2, "autoSpectraAvg", elements(k, {M, N}));

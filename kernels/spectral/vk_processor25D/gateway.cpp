@@ -16,10 +16,7 @@ SORVEL_EXPORT void MEXFUNCTION(const int*, mxArray**, const int* nrhs, const mxA
   in.require_count(8, SORVEL_KERNEL_NAME);
 
   const int64_t M = in.rows(1), N = in.cols(1), L = in.rows(6);
-  if (L > M)
-    in.fail("line_count", "input 6 (powerSpectra) has " + std::to_string(L) +
-                              " rows; it may have at most as many as input 1 (blockSpectra), " +
-                              std::to_string(M));
+  in.lines_within(6, "powerSpectra", L, 1, "blockSpectra", M);
   const bool doFrf = in.count() > 10;
 
   const int64_t MN = elements(k, {M, N}), LN = elements(k, {L, N});

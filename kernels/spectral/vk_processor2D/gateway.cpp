@@ -17,10 +17,7 @@ SORVEL_EXPORT void MEXFUNCTION(const int*, mxArray**, const int* nrhs, const mxA
   in.require_count(4, SORVEL_KERNEL_NAME);
 
   const int64_t M = in.rows(1), N = in.cols(1), L = in.rows(3);
-  if (L > M)
-    in.fail("line_count", "input 3 (powerSpectra) has " + std::to_string(L) +
-                              " rows; it may have at most as many as input 1 (blockSpectra), " +
-                              std::to_string(M));
+  in.lines_within(3, "powerSpectra", L, 1, "blockSpectra", M);
 
   const cplx* blockSpectra = in.complex_out(1, "blockSpectra", elements(k, {M, N}));
   double* powerSpectraAvg = in.real_out(2, "powerSpectraAvg", elements(k, {L, N}));

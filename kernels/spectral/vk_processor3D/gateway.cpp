@@ -15,10 +15,7 @@ SORVEL_EXPORT void MEXFUNCTION(const int*, mxArray**, const int* nrhs, const mxA
   in.require_count(7, SORVEL_KERNEL_NAME);
 
   const int64_t M = in.rows(1), N = in.cols(1), L = in.rows(5);
-  if (L > M)
-    in.fail("line_count", "input 5 (autoSpectraOneSided) has " + std::to_string(L) +
-                              " rows; it may have at most as many as input 1 (blockSpectra), " +
-                              std::to_string(M));
+  in.lines_within(5, "autoSpectraOneSided", L, 1, "blockSpectra", M);
 
   cplx* blockSpectra = in.complex_out(1, "blockSpectra", elements(k, {M, N}));
   const double avgWeight = in.scalar(2, "avgWeight");

@@ -3,6 +3,7 @@
 
 #include "sorvel/parallel.hpp"
 #include "sorvel/spectral/ops.hpp"
+#include "sorvel/spectral/frf_columns.hpp"
 #include "sorvel/spectral/steps.hpp"
 
 namespace sorvel::SORVEL_NS {

@@ -1,7 +1,6 @@
 // vkdft_25D gateway: sizes and data addresses from the host, every input
 // checked before anything is written, then the chosen build's routine.
 // Results go into the caller's arrays; the output slots stay untouched.
-#include <climits>
 
 #include "reference_chain.hpp"
 #include "sorvel/dispatch.hpp"
@@ -18,12 +17,8 @@ SORVEL_EXPORT void MEXFUNCTION(const int*, mxArray**, const int* nrhs, const mxA
 
   const int64_t M = in.rows(1), N = in.cols(1), L = in.rows(3);
   // M is the DFT length and N a channel-loop bound, both signed 32-bit.
-  if (M > INT32_MAX || N > INT32_MAX)
-    in.fail("size_error", "input 1 (timeBlocks) may have at most 2^31-1 rows and columns");
-  if (L > M)
-    in.fail("line_count", "input 3 (powerSpectraAvg) has " + std::to_string(L) +
-                              " rows; it may have at most as many as input 1 (timeBlocks), " +
-                              std::to_string(M));
+  in.fits_int32(1, "timeBlocks", M, N);
+  in.lines_within(3, "powerSpectraAvg", L, 1, "timeBlocks", M);
   const bool doFrf = in.count() > 11;
 
   const int64_t MN = elements(k, {M, N}), LN = elements(k, {L, N});

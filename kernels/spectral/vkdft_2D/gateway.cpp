@@ -1,7 +1,6 @@
 // vkdft_2D gateway: sizes and data addresses from the host, checked, then the
 // chosen build's routine.  Results go into the caller's arrays; the output
 // slots stay untouched.
-#include <climits>
 #include <string>
 
 #include "power_dft.hpp"
@@ -19,8 +18,7 @@ SORVEL_EXPORT void MEXFUNCTION(const int*, mxArray**, const int* nrhs, const mxA
   in.require_count(4, SORVEL_KERNEL_NAME);
 
   const int64_t M = in.rows(1), N = in.cols(1), L = in.rows(2);
-  if (M > INT32_MAX || N > INT32_MAX)
-    in.fail("size_error", "input 1 (timeBlocks) may have at most 2^31-1 rows and columns");
+  in.fits_int32(1, "timeBlocks", M, N);
   // The transform of M samples yields floor(M/2)+1 lines, none when M = 0.
   const int64_t lines = M >= 1 ? M / 2 + 1 : 0;
   if (L > lines)

@@ -6,6 +6,7 @@
 #include "sorvel/parallel.hpp"
 #include "sorvel/spectral/block_transform.hpp"
 #include "sorvel/spectral/ops.hpp"
+#include "sorvel/spectral/frf_columns.hpp"
 #include "sorvel/spectral/steps.hpp"
 
 namespace sorvel::SORVEL_NS {
@@ -103,9 +104,7 @@ void DFT(const double* timeBlocks, cplx* blockSpectra, double* powerSpectraAvg,
 
   // 2. One-sided power of the block; 3. its running average.
   steps::power_one_sided(blockSpectra, m, powerSpectra, l, n);
-  for (int64_t c = 0; c < n; ++c)
-    for (int64_t f = 0; f < l; ++f)
-      powerSpectraAvg[c * l + f] = ops::average(powerSpectraAvg[c * l + f], powerSpectra[c * l + f], a);
+  steps::average_lines(powerSpectraAvg, powerSpectra, l, n, a);
 
   // 4. Running two-sided auto-spectra.
   steps::auto_average(blockSpectra, m, autoSpectraAvg, n, a, steps::AutoTerm::squared_modulus);

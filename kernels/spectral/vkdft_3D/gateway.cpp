@@ -1,7 +1,6 @@
 // vkdft_3D gateway: sizes and data addresses from the host, checked, then the
 // chosen build's routine.  Results go into the caller's arrays; the output
 // slots stay untouched.
-#include <climits>
 
 #include "dft_chain.hpp"
 #include "sorvel/dispatch.hpp"
@@ -17,12 +16,8 @@ SORVEL_EXPORT void MEXFUNCTION(const int*, mxArray**, const int* nrhs, const mxA
   in.require_count(8, SORVEL_KERNEL_NAME);
 
   const int64_t M = in.rows(1), N = in.cols(1), L = in.rows(3);
-  if (M > INT32_MAX || N > INT32_MAX)
-    in.fail("size_error", "input 1 (timeBlocks) may have at most 2^31-1 rows and columns");
-  if (L > M)
-    in.fail("line_count", "input 3 (powerSpectraAvg) has " + std::to_string(L) +
-                              " rows; it may have at most as many as input 1 (timeBlocks), " +
-                              std::to_string(M));
+  in.fits_int32(1, "timeBlocks", M, N);
+  in.lines_within(3, "powerSpectraAvg", L, 1, "timeBlocks", M);
 
   const double* timeBlocks = in.real_in(1, "timeBlocks", elements(k, {M, N}));
   cplx* blockSpectra = in.complex_out(2, "blockSpectra", elements(k, {M, N}));

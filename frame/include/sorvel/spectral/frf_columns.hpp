@@ -5,6 +5,7 @@
 // reference layout), the line count and the loop over channels around them.
 #include <cstdint>
 
+#include "sorvel/parallel.hpp"
 #include "sorvel/spectral/ops.hpp"
 #include "sorvel/spectral/steps.hpp"
 
@@ -61,6 +62,56 @@ inline void h3_column(const cplx* c, const double* a_in, const double* a_out, co
 // Hr = n / d, the complex quotient of two cross terms against one reference.
 inline void hr_column(const cplx* n, const cplx* d, cplx* h, int64_t lines) {
   for (int64_t f = 0; f < lines; ++f) h[f] = ops::quotient(n[f], d[f]);
+}
+
+// Coherence of input channel r1 against every output channel b, then the
+// estimate chosen by `type` (1 H1, 2 H2, 3 H3, 4 Hr; any other value none),
+// on lines 1 ... L of the full matrix.  C is the one-sided L x N x N cross
+// matrix, A the L x N auto term.  Only the slice (:, r1, :) of `coh` and `H`
+// is written.  Each of the five loops runs in parallel over the pages b;
+// Page is the width of its counter.
+template <class Page>
+void full_matrix_frf(const cplx* C, const double* A, double* coh, cplx* H, int64_t L, Page pages,
+                     int64_t N, int32_t r1, int32_t r2, uint8_t type, H3Order order) {
+  const int64_t i1 = int64_t(r1) - 1;
+  const int64_t i2 = int64_t(r2) - 1;
+  auto col = [L, N](int64_t a, int64_t b) { return a * L + b * L * N; };
+  auto autos = [A, L](int64_t c) { return A + c * L; };
+  using R = Reverse;
+
+  parallel_for(pages, [&](Page b) {
+    const int64_t j = int64_t(b) - 1;
+    coherence_column(C + col(i1, j), autos(i1), autos(j), coh + col(i1, j), L);
+  });
+  switch (type) {
+    case 1:
+      parallel_for(pages, [&](Page b) {
+        const int64_t j = int64_t(b) - 1;
+        h1_column(C + col(i1, j), autos(i1), H + col(i1, j), L);
+      });
+      break;
+    case 2:  // over the transposed element, as stored
+      parallel_for(pages, [&](Page b) {
+        const int64_t j = int64_t(b) - 1;
+        h2_column<R::as_stored>(autos(j), C + col(j, i1), H + col(i1, j), L);
+      });
+      break;
+    case 3:
+      parallel_for(pages, [&](Page b) {
+        const int64_t j = int64_t(b) - 1;
+        h3_column<R::as_stored>(C + col(i1, j), autos(i1), autos(j), C + col(j, i1),
+                                H + col(i1, j), L, order);
+      });
+      break;
+    case 4:
+      parallel_for(pages, [&](Page b) {
+        const int64_t j = int64_t(b) - 1;
+        hr_column(C + col(i2, j), C + col(i2, i1), H + col(i1, j), L);
+      });
+      break;
+    default:
+      break;
+  }
 }
 
 }  // namespace sorvel::SORVEL_NS::steps

@@ -2,6 +2,7 @@
 // Steps of the power-only chains, in the build they are compiled into: the
 // one-sided power of every channel and its running average, with no block
 // spectra, auto- or cross-spectra kept.  P and A are L x N, column-major.
+// The DC halving and the running average are the general steps of steps.hpp.
 #include <cmath>
 #include <cstdint>
 
@@ -34,21 +35,6 @@ inline void power_scaled_magnitude(const cplx* X, int64_t M, double* P, int64_t 
       p[f] = (2.0 * m) * m;
     }
   });
-}
-
-// P(1, k) = 0.5 P(1, k) for every column: the DC line of a one-sided array.
-inline void halve_first_line(double* P, int64_t L, int64_t N) {
-  if (L < 1) return;
-  for (int64_t k = 0; k < N; ++k) P[k * L] = 0.5 * P[k * L];
-}
-
-// A(f, k) <- A(f, k) - a (A(f, k) - P(f, k)) on lines 1 ... L of N columns.
-inline void average_lines(double* A, const double* P, int64_t L, int64_t N, double a) {
-  for (int64_t k = 0; k < N; ++k) {
-    double* y = A + k * L;
-    const double* x = P + k * L;
-    for (int64_t f = 0; f < L; ++f) y[f] = ops::average(y[f], x[f], a);
-  }
 }
 
 }  // namespace sorvel::SORVEL_NS::steps

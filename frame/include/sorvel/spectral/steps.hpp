@@ -1,11 +1,12 @@
 #pragma once
 // Steps that several spectral kernels share, in the build they are compiled
-// into: the one-sided power of a block, the running two-sided auto-spectra,
-// the one-sided copies, and coherence with the FRF estimators on the full
-// channel matrix.  Arrays are column-major with explicit extents; complex
+// into: the one-sided power of a block, the running averages, the running
+// two-sided auto-spectra and the one-sided copies.  Coherence and the FRF
+// estimators are in frf_columns.hpp.  Arrays are column-major with explicit extents; complex
 // arrays are interleaved.
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "sorvel/parallel.hpp"
 #include "sorvel/spectral/ops.hpp"
@@ -27,6 +28,21 @@ inline void scale_in_place(cplx* X, int64_t count, double r) {
   for (int64_t i = 0; i < count; ++i) X[i] = {X[i].re * r, X[i].im * r};
 }
 
+// P(1, k) = 0.5 P(1, k) for every column: the DC line of a one-sided array.
+inline void halve_first_line(double* P, int64_t L, int64_t N) {
+  if (L < 1) return;
+  for (int64_t k = 0; k < N; ++k) P[k * L] = 0.5 * P[k * L];
+}
+
+// A(f, k) <- A(f, k) - a (A(f, k) - P(f, k)) on lines 1 ... L of N columns.
+inline void average_lines(double* A, const double* P, int64_t L, int64_t N, double a) {
+  for (int64_t k = 0; k < N; ++k) {
+    double* y = A + k * L;
+    const double* x = P + k * L;
+    for (int64_t f = 0; f < L; ++f) y[f] = ops::average(y[f], x[f], a);
+  }
+}
+
 // P(f, c) = (2 s) s with s = |X(f, c)|, f = 1 ... L; then line 1 halved.
 inline void power_one_sided(const cplx* X, int64_t M, double* P, int64_t L, int64_t N) {
   for (int64_t c = 0; c < N; ++c) {
@@ -38,8 +54,7 @@ inline void power_one_sided(const cplx* X, int64_t M, double* P, int64_t L, int6
       p[f] = (2.0 * s) * s;
     }
   }
-  if (L >= 1)
-    for (int64_t c = 0; c < N; ++c) P[c * L] = 0.5 * P[c * L];
+  halve_first_line(P, L, N);
 }
 
 // How the plain (SSE2) form takes the new term |X|^2 of the auto-spectra.
@@ -75,8 +90,7 @@ inline void auto_average(const cplx* X, int64_t M, double* G, int64_t N, double 
 inline void one_sided_real(const double* S, int64_t M, double* Sa, int64_t L, int64_t N) {
   for (int64_t c = 0; c < N; ++c)
     for (int64_t f = 0; f < L; ++f) Sa[c * L + f] = 2.0 * S[c * M + f];
-  if (L >= 1)
-    for (int64_t c = 0; c < N; ++c) Sa[c * L] = 0.5 * Sa[c * L];
+  halve_first_line(Sa, L, N);
 }
 
 // C = 2 S on lines 1 ... L of `columns` complex columns (S has M lines), as a
@@ -96,6 +110,15 @@ inline void one_sided_cross(const cplx* S, int64_t M, cplx* C, int64_t L, int64_
   });
   if (L >= 1)
     for (int64_t col = 0; col < columns; ++col) C[col * L] = {0.5 * C[col * L].re, 0.5 * C[col * L].im};
+}
+
+// Lines 1 ... L of `columns` complex columns of M lines into an L-line array,
+// column by column in order, on the calling thread.  memmove keeps it right
+// when a caller passes one array for both.
+inline void copy_lines(const cplx* src, int64_t M, cplx* dst, int64_t L, int64_t columns) {
+  if (L < 1) return;
+  for (int64_t c = 0; c < columns; ++c)
+    std::memmove(dst + c * L, src + c * M, size_t(L) * sizeof(cplx));
 }
 
 // The operation order of H3 = H1/2 + H2/2, fixed per kernel.
@@ -124,77 +147,6 @@ inline cplx h3_sum_then_half(cplx h1, cplx h2, bool quad) {
 
 inline cplx h3_halves_then_sum(cplx h1, cplx h2) {
   return {h1.re / 2.0 + h2.re / 2.0, h1.im / 2.0 + h2.im / 2.0};
-}
-
-// Coherence of input channel r1 against every output channel b, then the
-// estimate chosen by `type` (1 H1, 2 H2, 3 H3, 4 Hr; any other value none),
-// on lines 1 ... L of the full matrix.  C is the one-sided L x N x N cross
-// matrix, A the L x N auto term.  Only the slice (:, r1, :) of `coh` and `H`
-// is written.  Page is the width of the page counter of the parallel loops.
-template <class Page>
-void full_matrix_frf(const cplx* C, const double* A, double* coh, cplx* H, int64_t L, Page pages,
-                     int64_t N, int32_t r1, int32_t r2, uint8_t type, H3Order order) {
-  const int64_t i1 = int64_t(r1) - 1;
-  const int64_t i2 = int64_t(r2) - 1;
-  auto col = [L, N](int64_t a, int64_t b) { return a * L + b * L * N; };
-  const double* A1 = A + i1 * L;
-
-  parallel_for(pages, [&](Page page) {
-    const int64_t b = int64_t(page) - 1;
-    const cplx* c = C + col(i1, b);
-    const double* Ab = A + b * L;
-    double* g = coh + col(i1, b);
-    const int64_t lead = avx512_lead(g, L);
-    for (int64_t f = 0; f < L; ++f) g[f] = ops::coherence(column_norm2(c[f], f, lead), Ab[f], A1[f]);
-  });
-
-  switch (type) {
-    case 1:
-      parallel_for(pages, [&](Page page) {
-        const int64_t b = int64_t(page) - 1;
-        const cplx* c = C + col(i1, b);
-        cplx* h = H + col(i1, b);
-        for (int64_t f = 0; f < L; ++f) h[f] = ops::divide(c[f], A1[f]);
-      });
-      break;
-    case 2:
-      parallel_for(pages, [&](Page page) {
-        const int64_t b = int64_t(page) - 1;
-        const cplx* t = C + col(b, i1);  // the transposed element, as stored
-        const double* Ab = A + b * L;
-        cplx* h = H + col(i1, b);
-        for (int64_t f = 0; f < L; ++f) h[f] = ops::quotient(Ab[f], t[f]);
-      });
-      break;
-    case 3:
-      parallel_for(pages, [&](Page page) {
-        const int64_t b = int64_t(page) - 1;
-        const cplx* c = C + col(i1, b);
-        const cplx* t = C + col(b, i1);
-        const double* Ab = A + b * L;
-        cplx* h = H + col(i1, b);
-        int64_t lo, hi;
-        quad_lines(h, L, lo, hi);
-        for (int64_t f = 0; f < L; ++f) {
-          const cplx h1 = ops::divide(c[f], A1[f]);
-          const cplx h2 = ops::quotient(Ab[f], t[f]);
-          h[f] = order == H3Order::halves_then_sum ? h3_halves_then_sum(h1, h2)
-                                                   : h3_sum_then_half(h1, h2, f >= lo && f < hi);
-        }
-      });
-      break;
-    case 4:
-      parallel_for(pages, [&](Page page) {
-        const int64_t b = int64_t(page) - 1;
-        const cplx* n = C + col(i2, b);
-        const cplx* d = C + col(i2, i1);
-        cplx* h = H + col(i1, b);
-        for (int64_t f = 0; f < L; ++f) h[f] = ops::quotient(n[f], d[f]);
-      });
-      break;
-    default:
-      break;
-  }
 }
 
 }  // namespace sorvel::SORVEL_NS::steps
