@@ -2,9 +2,7 @@
 // written in the arithmetic each build must use, closed forms and the IEEE
 // results of zero denominators.
 #include <gtest/gtest.h>
-#include <omp.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -13,28 +11,21 @@
 
 #include "frf_reference.hpp"
 #include "sorvel_test_builds.hpp"
+#include "sorvel_test_compare.hpp"
+#include "sorvel_test_reference.hpp"
+#include "sorvel_test_threads.hpp"
 
 namespace {
 
 using sorvel::Build;
 using sorvel::cplx;
-using Routine = decltype(&sorvel::sse2::COMPUTE);
+using namespace sorvel::testing;
+using Ref = RefArith;
 
-Routine routine(Build b) {
-  switch (b) {
-    case Build::sse2: return &sorvel::sse2::COMPUTE;
-    case Build::avx512: return &sorvel::avx512::COMPUTE;
-    default: return &sorvel::avx2::COMPUTE;
-  }
+auto routine(Build b) {
+  return for_build(b, &sorvel::sse2::COMPUTE, &sorvel::avx2::COMPUTE, &sorvel::avx512::COMPUTE);
 }
 const char* name(Build b) { return sorvel::build_name(b); }
-
-// Equal bits, or both NaN.
-bool same(double a, double b) {
-  return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b) || (std::isnan(a) && std::isnan(b));
-}
-bool same(cplx a, cplx b) { return same(a.re, b.re) && same(a.im, b.im); }
-bool both_nan(cplx a) { return std::isnan(a.re) && std::isnan(a.im); }
 
 constexpr double kSentinel = -777.25;
 constexpr int64_t kGuard = 3;  // sentinel elements after every written array
@@ -69,23 +60,17 @@ struct Reference {
 
   void expect_guards() const {
     for (int64_t e = 0; e < kGuard; ++e) {
-      EXPECT_TRUE(same(W[M * N + e], {kSentinel, kSentinel}));
-      EXPECT_TRUE(same(R[L * N + e], {kSentinel, kSentinel}));
-      EXPECT_TRUE(same(C[L * N + e], kSentinel));
+      EXPECT_TRUE(same_value(W[M * N + e], {kSentinel, kSentinel}));
+      EXPECT_TRUE(same_value(R[L * N + e], {kSentinel, kSentinel}));
+      EXPECT_TRUE(same_value(C[L * N + e], kSentinel));
     }
   }
 };
 
 // The plain forms; H2 and H3 are the same in the builds with FMA, since one
-// product of each fused pair is zero.
-double ref_coherence(cplx g, double ar, double ak) { return (g.re * g.re + g.im * g.im) / (ar * ak); }
-cplx ref_h1(cplx g, double ar) { return {g.re / ar, g.im / ar}; }
-cplx ref_h2(double a, cplx g) {
-  const cplx d = {g.re, -g.im};  // the conjugate of the stored column
-  const double q = d.re * d.re + d.im * d.im;
-  return {(a * d.re + 0.0 * d.im) / q, (0.0 * d.re - a * d.im) / q};
-}
-cplx ref_h3(cplx h1, cplx h2) { return {(h2.re + h1.re) * 0.5, (h2.im + h1.im) * 0.5}; }
+// product of each fused pair is zero.  H2 = A / conj(G), the conjugate of
+// the stored column.
+cplx ref_h2(double a, cplx g) { return Ref{false}.quot({a, 0.0}, {g.re, -g.im}); }
 
 struct Shape {
   int64_t M, N, L;
@@ -96,7 +81,7 @@ struct Shape {
 // copy into frfResult, and no write past any array.
 TEST(FrfReference, EveryChannelMatchesTheStatedArithmetic) {
   const Shape shapes[] = {{9, 3, 5, 2}, {1, 1, 1, 1}, {8, 2, 8, 2}, {6, 4, 1, 1}, {400, 2, 380, 1}};
-  for (Build b : sorvel::testing::runnable_builds())
+  for (Build b : runnable_builds())
     for (const Shape& s : shapes)
       for (uint8_t type : {1, 2, 3}) {
         SCOPED_TRACE(testing::Message() << name(b) << " M=" << s.M << " N=" << s.N << " L=" << s.L
@@ -107,17 +92,17 @@ TEST(FrfReference, EveryChannelMatchesTheStatedArithmetic) {
         x.run(b);
         for (int64_t k = 1; k <= s.N; ++k) {
           for (int64_t f = 1; f <= s.M; ++f) {
-            const cplx h1 = ref_h1(x.g(f, k), x.a(f, s.r)), h2 = ref_h2(x.a(f, k), x.g(f, k));
-            const cplx want = type == 1 ? h1 : type == 2 ? h2 : ref_h3(h1, h2);
-            ASSERT_TRUE(same(x.w(f, k), want)) << "f=" << f << " k=" << k;
+            const cplx h1 = Ref::h1(x.g(f, k), x.a(f, s.r)), h2 = ref_h2(x.a(f, k), x.g(f, k));
+            const cplx want = type == 1 ? h1 : type == 2 ? h2 : Ref::h3(h1, h2);
+            ASSERT_TRUE(same_value(x.w(f, k), want)) << "f=" << f << " k=" << k;
           }
           for (int64_t f = 1; f <= s.L; ++f) {
-            ASSERT_TRUE(same(x.r(f, k), x.w(f, k)));
-            const double want = ref_coherence(x.g(f, k), x.a(f, s.r), x.a(f, k));
+            ASSERT_TRUE(same_value(x.r(f, k), x.w(f, k)));
+            const double want = Ref::coherence(x.g(f, k), x.a(f, s.r), x.a(f, k));
             if (b == Build::avx512)  // fused squared modulus: the last bit may differ
               ASSERT_NEAR(x.c(f, k), want, 4e-16 * std::abs(want));
             else
-              ASSERT_TRUE(same(x.c(f, k), want)) << "f=" << f << " k=" << k;
+              ASSERT_TRUE(same_value(x.c(f, k), want)) << "f=" << f << " k=" << k;
           }
         }
         x.expect_guards();
@@ -127,7 +112,7 @@ TEST(FrfReference, EveryChannelMatchesTheStatedArithmetic) {
 // H2 divides by the conjugate of the stored column (A G / |G|^2, not A / G)
 // and does not use the reference channel.
 TEST(FrfReference, H2DividesByTheConjugateAndIgnoresTheReference) {
-  for (Build b : sorvel::testing::runnable_builds()) {
+  for (Build b : runnable_builds()) {
     SCOPED_TRACE(name(b));
     Reference one(1, 2, 1, 1), two(1, 2, 1, 1);
     for (Reference* x : {&one, &two}) {
@@ -139,18 +124,18 @@ TEST(FrfReference, H2DividesByTheConjugateAndIgnoresTheReference) {
     two.ref[0] = 2;
     one.run(b);
     two.run(b);
-    EXPECT_TRUE(same(one.w(1, 2), {1, 2}));   // 5 / (1 - 2i)
-    EXPECT_TRUE(same(one.w(1, 1), {2, 0}));   // 4 / 2
-    for (int64_t k = 1; k <= 2; ++k) EXPECT_TRUE(same(one.w(1, k), two.w(1, k)));
-    EXPECT_TRUE(same(one.c(1, 2), 5.0 / 20.0));   // |1 + 2i|^2 / (4 * 5)
-    EXPECT_TRUE(same(two.c(1, 2), 5.0 / 25.0));   // |1 + 2i|^2 / (5 * 5)
+    EXPECT_TRUE(same_value(one.w(1, 2), {1, 2}));   // 5 / (1 - 2i)
+    EXPECT_TRUE(same_value(one.w(1, 1), {2, 0}));   // 4 / 2
+    for (int64_t k = 1; k <= 2; ++k) EXPECT_TRUE(same_value(one.w(1, k), two.w(1, k)));
+    EXPECT_TRUE(same_value(one.c(1, 2), 5.0 / 20.0));   // |1 + 2i|^2 / (4 * 5)
+    EXPECT_TRUE(same_value(two.c(1, 2), 5.0 / 25.0));   // |1 + 2i|^2 / (5 * 5)
   }
 }
 
 // The reference channel against itself, with its column equal to its auto
 // values: coherence 1 and every estimate 1 + 0i, exactly.
 TEST(FrfReference, ReferenceAgainstItselfIsOne) {
-  for (Build b : sorvel::testing::runnable_builds())
+  for (Build b : runnable_builds())
     for (uint8_t type : {1, 2, 3}) {
       SCOPED_TRACE(testing::Message() << name(b) << " type=" << int(type));
       Reference x(50, 3, 50, 21);
@@ -163,8 +148,8 @@ TEST(FrfReference, ReferenceAgainstItselfIsOne) {
       }
       x.run(b);
       for (int64_t f = 1; f <= 50; ++f) {
-        ASSERT_TRUE(same(x.w(f, 2), {1.0, 0.0})) << f;
-        ASSERT_TRUE(same(x.c(f, 2), 1.0)) << f;
+        ASSERT_TRUE(same_value(x.w(f, 2), {1.0, 0.0})) << f;
+        ASSERT_TRUE(same_value(x.c(f, 2), 1.0)) << f;
       }
     }
 }
@@ -172,7 +157,7 @@ TEST(FrfReference, ReferenceAgainstItselfIsOne) {
 // Zero denominators are not tested: IEEE infinities and NaNs come out.
 TEST(FrfReference, ZeroDenominatorsGiveInfinitiesAndNaNs) {
   const double inf = std::numeric_limits<double>::infinity();
-  for (Build b : sorvel::testing::runnable_builds()) {
+  for (Build b : runnable_builds()) {
     SCOPED_TRACE(name(b));
     auto make = [] {
       Reference x(2, 3, 2, 3);
@@ -184,16 +169,16 @@ TEST(FrfReference, ZeroDenominatorsGiveInfinitiesAndNaNs) {
     Reference h1 = make();
     h1.type = 1;
     h1.run(b);
-    EXPECT_TRUE(same(h1.w(1, 1), {inf, std::nan("")}));   // 3/0, 0/0
-    EXPECT_TRUE(same(h1.w(1, 2), {std::nan(""), -inf}));  // 0/0, -2/0
-    EXPECT_TRUE(same(h1.c(1, 2), inf));                   // 4 / 0
-    EXPECT_TRUE(same(h1.c(1, 3), std::nan("")));          // 0 / 0
-    EXPECT_TRUE(same(h1.c(2, 2), 0.0));                   // 0 / 4
+    EXPECT_TRUE(same_value(h1.w(1, 1), {inf, std::nan("")}));   // 3/0, 0/0
+    EXPECT_TRUE(same_value(h1.w(1, 2), {std::nan(""), -inf}));  // 0/0, -2/0
+    EXPECT_TRUE(same_value(h1.c(1, 2), inf));                   // 4 / 0
+    EXPECT_TRUE(same_value(h1.c(1, 3), std::nan("")));          // 0 / 0
+    EXPECT_TRUE(same_value(h1.c(2, 2), 0.0));                   // 0 / 4
     for (uint8_t type : {2, 3}) {  // G(2, 2) = 0 with A(2, 2) = 4
       Reference x = make();
       x.type = type;
       x.run(b);
-      EXPECT_TRUE(both_nan(x.w(2, 2))) << int(type);
+      EXPECT_TRUE(is_nan(x.w(2, 2))) << int(type);
     }
   }
 }
@@ -203,7 +188,7 @@ TEST(FrfReference, ZeroDenominatorsGiveInfinitiesAndNaNs) {
 TEST(FrfReference, H3SumsThenHalves) {
   const double inf = std::numeric_limits<double>::infinity();
   const double top = std::ldexp(1.0, 1023);
-  for (Build b : sorvel::testing::runnable_builds()) {
+  for (Build b : runnable_builds()) {
     SCOPED_TRACE(name(b));
     Reference x(16, 2, 16, 9);
     x.type = 3;
@@ -217,9 +202,9 @@ TEST(FrfReference, H3SumsThenHalves) {
     for (int64_t f = 1; f <= 16; ++f) {
       const double re = x.w(f, 2).re;
       if (b == Build::sse2) {
-        ASSERT_TRUE(same(re, inf)) << f;
+        ASSERT_TRUE(same_value(re, inf)) << f;
       } else {
-        ASSERT_TRUE(same(re, inf) || same(re, top)) << f;
+        ASSERT_TRUE(same_value(re, inf) || same_value(re, top)) << f;
         finite += re == top;
       }
     }
@@ -232,7 +217,7 @@ TEST(FrfReference, H3SumsThenHalves) {
 // Estimator types outside 1 to 3 (4 included) run no estimator: coherence is
 // written, frfWork keeps its contents and frfResult receives its old lines.
 TEST(FrfReference, OtherTypesOnlyCopy) {
-  for (Build b : sorvel::testing::runnable_builds())
+  for (Build b : runnable_builds())
     for (uint8_t type : {0, 4, 255}) {
       SCOPED_TRACE(testing::Message() << name(b) << " type=" << int(type));
       Reference x(7, 3, 4, 11);
@@ -240,11 +225,11 @@ TEST(FrfReference, OtherTypesOnlyCopy) {
       x.ref[0] = 3;
       const auto old = x.W;
       x.run(b);
-      for (size_t e = 0; e < old.size(); ++e) ASSERT_TRUE(same(x.W[e], old[e]));
+      for (size_t e = 0; e < old.size(); ++e) ASSERT_TRUE(same_value(x.W[e], old[e]));
       for (int64_t k = 1; k <= 3; ++k)
         for (int64_t f = 1; f <= 4; ++f) {
-          ASSERT_TRUE(same(x.r(f, k), x.w(f, k)));
-          ASSERT_TRUE(same(x.c(f, k), ref_coherence(x.g(f, k), x.a(f, 3), x.a(f, k))));
+          ASSERT_TRUE(same_value(x.r(f, k), x.w(f, k)));
+          ASSERT_TRUE(same_value(x.c(f, k), Ref::coherence(x.g(f, k), x.a(f, 3), x.a(f, k))));
         }
       x.expect_guards();
     }
@@ -252,7 +237,7 @@ TEST(FrfReference, OtherTypesOnlyCopy) {
 
 // N = 0 writes nothing; L = 0 still fills frfWork on all M lines.
 TEST(FrfReference, NoChannelsOrNoLines) {
-  for (Build b : sorvel::testing::runnable_builds()) {
+  for (Build b : runnable_builds()) {
     SCOPED_TRACE(name(b));
     for (uint8_t type : {1, 2, 3, 0}) {
       Reference none(5, 0, 3, 1);
@@ -268,7 +253,8 @@ TEST(FrfReference, NoChannelsOrNoLines) {
       x.run(b);
       x.expect_guards();
       for (int64_t e = 0; e < 5 * 2; ++e)
-        EXPECT_EQ(same(x.W[e], old[e]), type == 0) << "type " << int(type) << " element " << e;
+        EXPECT_EQ(same_value(x.W[e], old[e]), type == 0)
+            << "type " << int(type) << " element " << e;
     }
   }
 }
@@ -276,32 +262,20 @@ TEST(FrfReference, NoChannelsOrNoLines) {
 // Every element depends on its own operands only: any thread count, the
 // serial path included, gives the same bits.
 TEST(FrfReference, ThreadCountDoesNotChangeResults) {
-  const int saved = omp_get_max_threads();
-  for (Build b : sorvel::testing::runnable_builds())
+  for (Build b : runnable_builds())
     for (uint8_t type : {1, 2, 3}) {
       SCOPED_TRACE(testing::Message() << name(b) << " type=" << int(type));
-      omp_set_num_threads(1);
-      Reference one(37, 5, 20, 13);
-      one.type = type;
-      one.ref[0] = 4;
-      one.run(b);
-      for (int threads : {2, 7, 8}) {
-        omp_set_num_threads(threads);
-        Reference x(37, 5, 20, 13);
-        x.type = type;
-        x.ref[0] = 4;
-        x.run(b);
-        for (size_t e = 0; e < x.W.size(); ++e) ASSERT_TRUE(same(x.W[e], one.W[e]));
-        for (size_t e = 0; e < x.R.size(); ++e) ASSERT_TRUE(same(x.R[e], one.R[e]));
-        for (size_t e = 0; e < x.C.size(); ++e) ASSERT_TRUE(same(x.C[e], one.C[e]));
-      }
+      Reference start(37, 5, 20, 13);
+      start.type = type;
+      start.ref[0] = 4;
+      expect_same_bits_for_thread_counts(start, {1, 2, 7, 8}, [&](Reference& x) { x.run(b); },
+                                         &Reference::W, &Reference::R, &Reference::C);
     }
-  omp_set_num_threads(saved);
 }
 
 // A factor common to both inputs cancels; for a factor 2 exactly.
 TEST(FrfReference, CommonFactorTwoCancelsExactly) {
-  for (Build b : sorvel::testing::runnable_builds())
+  for (Build b : runnable_builds())
     for (uint8_t type : {1, 2, 3}) {
       SCOPED_TRACE(testing::Message() << name(b) << " type=" << int(type));
       Reference x(11, 3, 6, 17), y(11, 3, 6, 17);
@@ -311,8 +285,8 @@ TEST(FrfReference, CommonFactorTwoCancelsExactly) {
       for (double& v : y.A) v *= 2;
       x.run(b);
       y.run(b);
-      for (size_t e = 0; e < x.W.size(); ++e) ASSERT_TRUE(same(x.W[e], y.W[e]));
-      for (size_t e = 0; e < x.C.size(); ++e) ASSERT_TRUE(same(x.C[e], y.C[e]));
+      for (size_t e = 0; e < x.W.size(); ++e) ASSERT_TRUE(same_value(x.W[e], y.W[e]));
+      for (size_t e = 0; e < x.C.size(); ++e) ASSERT_TRUE(same_value(x.C[e], y.C[e]));
     }
 }
 

@@ -9,11 +9,6 @@
 %!  s.coh = zeros (L, N);
 %!endfunction
 
-%!function check (got, want, what)
-%!  err = max (abs (got(:) - want(:)) ./ max (1, abs (want(:))));
-%!  assert (err < 1e-13, "%s: relative error %g", what, err);
-%!endfunction
-
 ## Column k of G is the average of conj(X_r) X_k.
 %!function H = estimate (G, A, type, r)
 %!  switch (type)
@@ -36,9 +31,9 @@
 %! for type = 1:3
 %!   s = outputs (M, N, L);
 %!   vk_FRF_25D (G, A, s.W, s.R, s.coh, uint8 (type), uint32 (r));
-%!   check (s.W, estimate (G, A, type, r), sprintf ("frfWork, type %d", type));
+%!   sorvel_check_close_each (s.W, estimate (G, A, type, r), sprintf ("frfWork, type %d", type));
 %!   assert (s.R, s.W(1:L, :));
-%!   check (s.coh, coh, sprintf ("coherence, type %d", type));
+%!   sorvel_check_close_each (s.coh, coh, sprintf ("coherence, type %d", type));
 %! endfor
 %! ## H2 divides by the conjugate of the stored column, not by the column.
 %! s = outputs (M, N, L);
@@ -71,11 +66,11 @@
 %!     s = outputs (rows (G), N, L);
 %!     vk_FRF_25D (G, A, s.W, s.R, s.coh, uint8 (type), uint32 (r));
 %!     for k = 1:N
-%!       check (s.coh(:, k), mscohere (x(:, r), x(:, k), win, 0, M, "none"), "mscohere");
+%!       sorvel_check_close_each (s.coh(:, k), mscohere (x(:, r), x(:, k), win, 0, M, "none"), "mscohere");
 %!       h1 = tfestimate (x(:, r), x(:, k), win, 0, M, "none");
 %!       h2 = pwelch (x(:, k), win, 0, M, "none") ./ cpsd (x(:, k), x(:, r), win, 0, M, "none");
 %!       want = {h1, h2, (h1 + h2) / 2}{type};
-%!       check (s.R(:, k), want, sprintf ("kind %d, type %d, channel %d", kind, type, k));
+%!       sorvel_check_close_each (s.R(:, k), want, sprintf ("kind %d, type %d, channel %d", kind, type, k));
 %!     endfor
 %!   endfor
 %! endfor
@@ -93,7 +88,7 @@
 %!   vk_FRF_25D (G, A, s.W, s.R, s.coh, uint8 (type), uint32 (r));
 %!   assert (s.W, old);
 %!   assert (s.R, old(1:L, :));
-%!   check (s.coh, abs (G(1:L, :)) .^ 2 ./ (A(1:L, r) .* A(1:L, :)), "coherence");
+%!   sorvel_check_close_each (s.coh, abs (G(1:L, :)) .^ 2 ./ (A(1:L, r) .* A(1:L, :)), "coherence");
 %! endfor
 
 ## Only element 1 of refChannel is read, and H2 does not use it at all.
@@ -136,7 +131,7 @@
 %! assert (s.R, s.W);
 %! s = outputs (M, N, 0);
 %! vk_FRF_25D (G, A, s.W, s.R, s.coh, uint8 (1), uint32 (2));
-%! check (s.W, G ./ A(:, 2), "frfWork with L = 0");
+%! sorvel_check_close_each (s.W, G ./ A(:, 2), "frfWork with L = 0");
 %! W = complex (ones (M, 0), 1); R = complex (ones (2, 0), 1); coh = ones (2, 0);
 %! vk_FRF_25D (complex (ones (M, 0), 1), ones (M, 0), W, R, coh, uint8 (1), uint32 (7));
 %! assert (isempty (W) && isempty (R) && isempty (coh));
@@ -166,17 +161,6 @@
 %!   "channel_range", @(W, R, C) vk_FRF_25D (G, A, W, R, C, t, uint32 (N + 1))
 %!   "channel_range", @(W, R, C) vk_FRF_25D (G, A, W, R, C, t, uint32 (2^31 + 1))
 %! };
-%! for c = 1:rows (cases)
-%!   s.W = complex (randn (M, N), randn (M, N));
-%!   s.R = complex (randn (L, N), randn (L, N));
-%!   s.coh = randn (L, N);
-%!   old = {s.W + 0, s.R + 0, s.coh + 0};
-%!   id = "";
-%!   try
-%!     cases{c, 2} (s.W, s.R, s.coh);
-%!   catch err
-%!     id = err.identifier;
-%!   end_try_catch
-%!   assert (id, ["vk_FRF_25D:" cases{c, 1}], sprintf ("case %d", c));
-%!   assert ({s.W, s.R, s.coh}, old);
-%! endfor
+%! filled = @() {complex(randn(M, N), randn(M, N)), complex(randn(L, N), randn(L, N)), ...
+%!               randn(L, N)};
+%! sorvel_check_bad_calls ("vk_FRF_25D", cases, filled);

@@ -2,9 +2,7 @@
 // written in the arithmetic each build must use, closed forms and the IEEE
 // results of zero denominators.
 #include <gtest/gtest.h>
-#include <omp.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -13,29 +11,22 @@
 
 #include "frf_matrix.hpp"
 #include "sorvel_test_builds.hpp"
+#include "sorvel_test_compare.hpp"
+#include "sorvel_test_reference.hpp"
+#include "sorvel_test_threads.hpp"
 
 namespace {
 
 using sorvel::Build;
 using sorvel::cplx;
-using Routine = decltype(&sorvel::sse2::COMPUTE);
+using namespace sorvel::testing;
+using Ref = RefArith;
 
-Routine routine(Build b) {
-  switch (b) {
-    case Build::sse2: return &sorvel::sse2::COMPUTE;
-    case Build::avx512: return &sorvel::avx512::COMPUTE;
-    default: return &sorvel::avx2::COMPUTE;
-  }
+auto routine(Build b) {
+  return for_build(b, &sorvel::sse2::COMPUTE, &sorvel::avx2::COMPUTE, &sorvel::avx512::COMPUTE);
 }
-bool fused(Build b) { return b != Build::sse2; }
 
 const char* name(Build b) { return sorvel::build_name(b); }
-
-// Equal bits, or both NaN.
-bool same(double a, double b) {
-  return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b) || (std::isnan(a) && std::isnan(b));
-}
-bool same(cplx a, cplx b) { return same(a.re, b.re) && same(a.im, b.im); }
 
 constexpr double kSentinel = -777.25;
 constexpr int64_t kGuard = 3;  // sentinel elements after every written array
@@ -70,34 +61,24 @@ struct Matrix {
 
   void expect_guards() const {
     for (int64_t e = 0; e < kGuard; ++e) {
-      EXPECT_TRUE(same(W[M * N * N + e], {kSentinel, kSentinel}));
-      EXPECT_TRUE(same(R[L * N * N + e], {kSentinel, kSentinel}));
-      EXPECT_TRUE(same(C[L * N * N + e], kSentinel));
+      EXPECT_TRUE(same_value(W[M * N * N + e], {kSentinel, kSentinel}));
+      EXPECT_TRUE(same_value(R[L * N * N + e], {kSentinel, kSentinel}));
+      EXPECT_TRUE(same_value(C[L * N * N + e], kSentinel));
     }
   }
 };
 
-// The plain forms: every product, sum and quotient rounded on its own.
-double ref_coherence(cplx g, double ai, double aj) { return (g.re * g.re + g.im * g.im) / (ai * aj); }
-cplx ref_h1(cplx g, double ai) { return {g.re / ai, g.im / ai}; }
-cplx ref_h2(double a, cplx t) {
-  const double d = t.re * t.re + t.im * t.im;
-  return {(a * t.re + 0.0 * t.im) / d, (0.0 * t.re - a * t.im) / d};
-}
-cplx ref_h3(cplx h1, cplx h2) { return {(h2.re + h1.re) * 0.5, (h2.im + h1.im) * 0.5}; }
-// Hr: the builds with FMA fuse one product of each numerator part.
-cplx ref_hr(cplx n, cplx e, bool fma) {
-  const double q = e.re * e.re + e.im * e.im;
-  if (fma) return {std::fma(n.re, e.re, n.im * e.im) / q, std::fma(n.im, e.re, -(n.re * e.im)) / q};
-  return {(n.re * e.re + n.im * e.im) / q, (n.im * e.re - n.re * e.im) / q};
-}
-
+// H1, H2 and H3 in the plain forms (every product, sum and quotient rounded
+// on its own) in every build; Hr with one product of each numerator part
+// fused in the builds with FMA.
 cplx ref_estimate(const Matrix& x, uint8_t type, int64_t f, int64_t i, int64_t j, int64_t r, bool fma) {
+  const cplx h1 = Ref::h1(x.g(f, i, j), x.a(f, i));
+  const cplx h2 = Ref{false}.quot({x.a(f, j), 0.0}, x.g(f, j, i));
   switch (type) {
-    case 1: return ref_h1(x.g(f, i, j), x.a(f, i));
-    case 2: return ref_h2(x.a(f, j), x.g(f, j, i));
-    case 3: return ref_h3(ref_h1(x.g(f, i, j), x.a(f, i)), ref_h2(x.a(f, j), x.g(f, j, i)));
-    default: return ref_hr(x.g(f, r, j), x.g(f, r, i), fma);
+    case 1: return h1;
+    case 2: return h2;
+    case 3: return Ref::h3(h1, h2);
+    default: return Ref{fma}.quot(x.g(f, r, j), x.g(f, r, i));
   }
 }
 
@@ -109,7 +90,7 @@ struct Shape {
 // copy into frfResult, and no write past any array.
 TEST(FrfMatrix, EveryPairMatchesTheStatedArithmetic) {
   const Shape shapes[] = {{9, 3, 5}, {1, 1, 1}, {8, 2, 8}, {6, 4, 1}, {400, 2, 380}};
-  for (Build b : sorvel::testing::runnable_builds())
+  for (Build b : runnable_builds())
     for (const Shape& s : shapes)
       for (uint8_t type : {1, 2, 3, 4}) {
         SCOPED_TRACE(testing::Message() << name(b) << " M=" << s.M << " N=" << s.N << " L=" << s.L
@@ -121,16 +102,16 @@ TEST(FrfMatrix, EveryPairMatchesTheStatedArithmetic) {
         for (int64_t j = 1; j <= s.N; ++j)
           for (int64_t i = 1; i <= s.N; ++i) {
             for (int64_t f = 1; f <= s.M; ++f) {
-              const cplx want = ref_estimate(x, type, f, i, j, s.N, fused(b));
-              ASSERT_TRUE(same(x.w(f, i, j), want)) << "f=" << f << " i=" << i << " j=" << j;
+              const cplx want = ref_estimate(x, type, f, i, j, s.N, fuses(b));
+              ASSERT_TRUE(same_value(x.w(f, i, j), want)) << "f=" << f << " i=" << i << " j=" << j;
             }
             for (int64_t f = 1; f <= s.L; ++f) {
-              ASSERT_TRUE(same(x.r(f, i, j), x.w(f, i, j)));
-              const double want = ref_coherence(x.g(f, i, j), x.a(f, i), x.a(f, j));
+              ASSERT_TRUE(same_value(x.r(f, i, j), x.w(f, i, j)));
+              const double want = Ref::coherence(x.g(f, i, j), x.a(f, i), x.a(f, j));
               if (b == Build::avx512)  // fused squared modulus: the last bit may differ
                 ASSERT_NEAR(x.c(f, i, j), want, 4e-16 * std::abs(want));
               else
-                ASSERT_TRUE(same(x.c(f, i, j), want)) << "f=" << f << " i=" << i << " j=" << j;
+                ASSERT_TRUE(same_value(x.c(f, i, j), want)) << "f=" << f << " i=" << i << " j=" << j;
             }
           }
         x.expect_guards();
@@ -140,23 +121,23 @@ TEST(FrfMatrix, EveryPairMatchesTheStatedArithmetic) {
 // H2 divides by the transposed element as stored: with G(2,1) != conj(G(1,2))
 // it is A(2)/G(2,1), not A(2) G(1,2)/|G(1,2)|^2.
 TEST(FrfMatrix, H2TakesTheTransposedElementAsStored) {
-  for (Build b : sorvel::testing::runnable_builds()) {
+  for (Build b : runnable_builds()) {
     SCOPED_TRACE(name(b));
     Matrix x(1, 2, 1, 1);
     x.G = {{4, 0}, {3, -1}, {1, 2}, {6, 0}};  // (1,1,1) (1,2,1) (1,1,2) (1,2,2)
     x.A = {2, 5};
     x.type = 2;
     x.run(b);
-    EXPECT_TRUE(same(x.w(1, 1, 2), {1.5, 0.5}));     // 5 / (3 - i)
-    EXPECT_TRUE(same(x.w(1, 2, 1), {0.4, -0.8}));    // 2 / (1 + 2i)
-    EXPECT_TRUE(same(x.w(1, 1, 1), {0.5, 0.0}));     // 2 / 4
-    EXPECT_TRUE(same(x.r(1, 1, 2), {1.5, 0.5}));
+    EXPECT_TRUE(same_value(x.w(1, 1, 2), {1.5, 0.5}));     // 5 / (3 - i)
+    EXPECT_TRUE(same_value(x.w(1, 2, 1), {0.4, -0.8}));    // 2 / (1 + 2i)
+    EXPECT_TRUE(same_value(x.w(1, 1, 1), {0.5, 0.0}));     // 2 / 4
+    EXPECT_TRUE(same_value(x.r(1, 1, 2), {1.5, 0.5}));
   }
 }
 
 // Hr on the diagonal divides an element by itself.
 TEST(FrfMatrix, HrOnTheDiagonalIsOne) {
-  for (Build b : sorvel::testing::runnable_builds()) {
+  for (Build b : runnable_builds()) {
     SCOPED_TRACE(name(b));
     Matrix x(64, 3, 64, 7);
     x.G[(2 - 1) + (1 - 1) * x.M + (3 - 1) * x.M * x.N] = {0.0, 0.0};  // G(2, r=1, 3)
@@ -169,7 +150,7 @@ TEST(FrfMatrix, HrOnTheDiagonalIsOne) {
         if (i == 3 && f == 2) {
           EXPECT_TRUE(std::isnan(h.re) && std::isnan(h.im));
         } else if (b == Build::sse2) {
-          ASSERT_TRUE(same(h, {1.0, 0.0})) << "f=" << f << " i=" << i;
+          ASSERT_TRUE(same_value(h, {1.0, 0.0})) << "f=" << f << " i=" << i;
         } else {
           ASSERT_NEAR(h.re, 1.0, 1e-15);
           ASSERT_NEAR(h.im, 0.0, 1e-15);
@@ -181,7 +162,7 @@ TEST(FrfMatrix, HrOnTheDiagonalIsOne) {
 // Zero denominators are not tested: IEEE infinities and NaNs come out.
 TEST(FrfMatrix, ZeroDenominatorsGiveInfinitiesAndNaNs) {
   const double inf = std::numeric_limits<double>::infinity();
-  for (Build b : sorvel::testing::runnable_builds()) {
+  for (Build b : runnable_builds()) {
     SCOPED_TRACE(name(b));
     auto make = [] {
       Matrix x(1, 2, 1, 3);
@@ -192,11 +173,11 @@ TEST(FrfMatrix, ZeroDenominatorsGiveInfinitiesAndNaNs) {
     Matrix h1 = make();
     h1.type = 1;
     h1.run(b);
-    EXPECT_TRUE(same(h1.w(1, 1, 2), {-inf, std::nan("")}));  // -3/0, 0/0
-    EXPECT_TRUE(same(h1.w(1, 1, 1), {inf, std::nan("")}));
-    EXPECT_TRUE(same(h1.c(1, 1, 2), inf));   // 9 / 0
-    EXPECT_TRUE(same(h1.c(1, 2, 1), std::nan("")));  // 0 / 0
-    EXPECT_TRUE(same(h1.c(1, 2, 2), 0.25));
+    EXPECT_TRUE(same_value(h1.w(1, 1, 2), {-inf, std::nan("")}));  // -3/0, 0/0
+    EXPECT_TRUE(same_value(h1.w(1, 1, 1), {inf, std::nan("")}));
+    EXPECT_TRUE(same_value(h1.c(1, 1, 2), inf));   // 9 / 0
+    EXPECT_TRUE(same_value(h1.c(1, 2, 1), std::nan("")));  // 0 / 0
+    EXPECT_TRUE(same_value(h1.c(1, 2, 2), 0.25));
 
     for (uint8_t type : {2, 3}) {  // H2(1, 1, 2) = A(2) / G(2, 1) = 4 / 0
       Matrix x = make();
@@ -216,14 +197,14 @@ TEST(FrfMatrix, ZeroDenominatorsGiveInfinitiesAndNaNs) {
 
 // No quotient is rescaled: |den|^2 overflows or underflows.
 TEST(FrfMatrix, QuotientsAreNotRescaled) {
-  for (Build b : sorvel::testing::runnable_builds()) {
+  for (Build b : runnable_builds()) {
     SCOPED_TRACE(name(b));
     Matrix x(2, 1, 2, 5);
     x.G = {{1e200, 1e200}, {1e-170, -1e-170}};
     x.A = {1.0, 1.0};
     x.type = 2;
     x.run(b);
-    EXPECT_TRUE(same(x.w(1, 1, 1), {0.0, -0.0}));  // 1e200 / inf
+    EXPECT_TRUE(same_value(x.w(1, 1, 1), {0.0, -0.0}));  // 1e200 / inf
     EXPECT_TRUE(std::isinf(x.w(2, 1, 1).re) && std::isinf(x.w(2, 1, 1).im));  // 1e-170 / 0
   }
 }
@@ -233,7 +214,7 @@ TEST(FrfMatrix, QuotientsAreNotRescaled) {
 TEST(FrfMatrix, H3SumsThenHalves) {
   const double big = 1.5e308;
   const double inf = std::numeric_limits<double>::infinity();
-  for (Build b : sorvel::testing::runnable_builds()) {
+  for (Build b : runnable_builds()) {
     SCOPED_TRACE(name(b));
     Matrix x(16, 2, 16, 9);
     for (int64_t f = 0; f < 16; ++f) {
@@ -250,12 +231,12 @@ TEST(FrfMatrix, H3SumsThenHalves) {
     for (int64_t f = 1; f <= 16; ++f) {
       const double re = x.w(f, 1, 2).re;
       if (b == Build::sse2) {
-        ASSERT_TRUE(same(re, inf)) << f;
+        ASSERT_TRUE(same_value(re, inf)) << f;
       } else {
-        ASSERT_TRUE(same(re, inf) || same(re, big)) << f;
+        ASSERT_TRUE(same_value(re, inf) || same_value(re, big)) << f;
         finite += re == big;
       }
-      ASSERT_TRUE(same(x.w(f, 1, 1), {1.0, 0.0}));
+      ASSERT_TRUE(same_value(x.w(f, 1, 1), {1.0, 0.0}));
     }
     if (b != Build::sse2) {
       EXPECT_GT(finite, 0);
@@ -266,19 +247,19 @@ TEST(FrfMatrix, H3SumsThenHalves) {
 // Estimator types outside 1 to 4 run no estimator: coherence is written,
 // frfWork keeps its contents and frfResult receives its old lines.
 TEST(FrfMatrix, OtherTypesOnlyCopy) {
-  for (Build b : sorvel::testing::runnable_builds())
+  for (Build b : runnable_builds())
     for (uint8_t type : {0, 5, 255}) {
       SCOPED_TRACE(testing::Message() << name(b) << " type=" << int(type));
       Matrix x(7, 3, 4, 11);
       x.type = type;
       const auto old = x.W;
       x.run(b);
-      for (size_t e = 0; e < old.size(); ++e) ASSERT_TRUE(same(x.W[e], old[e]));
+      for (size_t e = 0; e < old.size(); ++e) ASSERT_TRUE(same_value(x.W[e], old[e]));
       for (int64_t j = 1; j <= 3; ++j)
         for (int64_t i = 1; i <= 3; ++i)
           for (int64_t f = 1; f <= 4; ++f) {
-            ASSERT_TRUE(same(x.r(f, i, j), x.w(f, i, j)));
-            ASSERT_FALSE(same(x.c(f, i, j), kSentinel));
+            ASSERT_TRUE(same_value(x.r(f, i, j), x.w(f, i, j)));
+            ASSERT_FALSE(same_value(x.c(f, i, j), kSentinel));
           }
       x.expect_guards();
     }
@@ -286,7 +267,7 @@ TEST(FrfMatrix, OtherTypesOnlyCopy) {
 
 // N = 0 writes nothing; L = 0 still fills frfWork on all M lines.
 TEST(FrfMatrix, NoChannelsOrNoLines) {
-  for (Build b : sorvel::testing::runnable_builds()) {
+  for (Build b : runnable_builds()) {
     SCOPED_TRACE(name(b));
     for (uint8_t type : {1, 2, 3, 4, 0}) {
       Matrix none(5, 0, 3, 1);
@@ -302,7 +283,8 @@ TEST(FrfMatrix, NoChannelsOrNoLines) {
       x.run(b);
       x.expect_guards();
       for (int64_t e = 0; e < 5 * 4; ++e)
-        EXPECT_EQ(same(x.W[e], old[e]), type == 0) << "type " << int(type) << " element " << e;
+        EXPECT_EQ(same_value(x.W[e], old[e]), type == 0)
+            << "type " << int(type) << " element " << e;
     }
   }
 }
@@ -310,32 +292,20 @@ TEST(FrfMatrix, NoChannelsOrNoLines) {
 // Every element depends on its own operands only: any thread count, the
 // serial path included, gives the same bits.
 TEST(FrfMatrix, ThreadCountDoesNotChangeResults) {
-  const int saved = omp_get_max_threads();
-  for (Build b : sorvel::testing::runnable_builds())
+  for (Build b : runnable_builds())
     for (uint8_t type : {1, 2, 3, 4}) {
       SCOPED_TRACE(testing::Message() << name(b) << " type=" << int(type));
-      omp_set_num_threads(1);
-      Matrix one(37, 5, 20, 13);
-      one.type = type;
-      one.ref[1] = 3;
-      one.run(b);
-      for (int threads : {2, 7, 8}) {
-        omp_set_num_threads(threads);
-        Matrix x(37, 5, 20, 13);
-        x.type = type;
-        x.ref[1] = 3;
-        x.run(b);
-        for (size_t e = 0; e < x.W.size(); ++e) ASSERT_TRUE(same(x.W[e], one.W[e]));
-        for (size_t e = 0; e < x.R.size(); ++e) ASSERT_TRUE(same(x.R[e], one.R[e]));
-        for (size_t e = 0; e < x.C.size(); ++e) ASSERT_TRUE(same(x.C[e], one.C[e]));
-      }
+      Matrix start(37, 5, 20, 13);
+      start.type = type;
+      start.ref[1] = 3;
+      expect_same_bits_for_thread_counts(start, {1, 2, 7, 8}, [&](Matrix& x) { x.run(b); },
+                                         &Matrix::W, &Matrix::R, &Matrix::C);
     }
-  omp_set_num_threads(saved);
 }
 
 // A factor common to both inputs cancels; for a factor 2 exactly.
 TEST(FrfMatrix, CommonFactorTwoCancelsExactly) {
-  for (Build b : sorvel::testing::runnable_builds())
+  for (Build b : runnable_builds())
     for (uint8_t type : {1, 2, 3, 4}) {
       SCOPED_TRACE(testing::Message() << name(b) << " type=" << int(type));
       Matrix x(11, 3, 6, 17), y(11, 3, 6, 17);
@@ -345,8 +315,8 @@ TEST(FrfMatrix, CommonFactorTwoCancelsExactly) {
       for (double& v : y.A) v *= 2;
       x.run(b);
       y.run(b);
-      for (size_t e = 0; e < x.W.size(); ++e) ASSERT_TRUE(same(x.W[e], y.W[e]));
-      for (size_t e = 0; e < x.C.size(); ++e) ASSERT_TRUE(same(x.C[e], y.C[e]));
+      for (size_t e = 0; e < x.W.size(); ++e) ASSERT_TRUE(same_value(x.W[e], y.W[e]));
+      for (size_t e = 0; e < x.C.size(); ++e) ASSERT_TRUE(same_value(x.C[e], y.C[e]));
     }
 }
 

@@ -9,11 +9,6 @@
 %!  s.coh = zeros (L, N, N);
 %!endfunction
 
-%!function check (got, want, what)
-%!  err = max (abs (got(:) - want(:)) ./ max (1, abs (want(:))));
-%!  assert (err < 1e-13, "%s: relative error %g", what, err);
-%!endfunction
-
 ## The estimates of every pair (i, j) in plain Octave arithmetic:
 ## element (f, i, j) of G is the average of conj(X_i) X_j.
 %!function H = estimate (G, A, type, r)
@@ -57,9 +52,9 @@
 %!   s = outputs (M, N, L);
 %!   vk_FRF_3D (G, A, s.W, s.R, s.coh, uint8 (type), uint32 ([77 2]));
 %!   want = estimate (G, A, type, 2);
-%!   check (s.W, want, sprintf ("frfWork, type %d", type));
+%!   sorvel_check_close_each (s.W, want, sprintf ("frfWork, type %d", type));
 %!   assert (s.R, s.W(1:L, :, :));
-%!   check (s.coh, coh, sprintf ("coherence, type %d", type));
+%!   sorvel_check_close_each (s.coh, coh, sprintf ("coherence, type %d", type));
 %! endfor
 %! ## H2 is not A(j) G(i, j) / |G(i, j)|^2 on this input.
 %! s = outputs (M, N, L);
@@ -89,7 +84,7 @@
 %!     for i = 1:N
 %!       for j = 1:N
 %!         if (type == 1)
-%!           check (s.coh(:, i, j), mscohere (x(:, i), x(:, j), win, 0, M, "none"), "mscohere");
+%!           sorvel_check_close_each (s.coh(:, i, j), mscohere (x(:, i), x(:, j), win, 0, M, "none"), "mscohere");
 %!         endif
 %!         switch (type)
 %!           case 1
@@ -102,7 +97,7 @@
 %!           case 4
 %!             want = cpsd (x(:, 3), x(:, j), win, 0, M, "none") ./ cpsd (x(:, 3), x(:, i), win, 0, M, "none");
 %!         endswitch
-%!         check (s.R(:, i, j), want, sprintf ("kind %d, type %d, pair (%d, %d)", kind, type, i, j));
+%!         sorvel_check_close_each (s.R(:, i, j), want, sprintf ("kind %d, type %d, pair (%d, %d)", kind, type, i, j));
 %!       endfor
 %!     endfor
 %!   endfor
@@ -140,7 +135,7 @@
 %!   vk_FRF_3D (G, A, s.W, s.R, s.coh, uint8 (type), uint32 ([0 0]));
 %!   assert (s.W, old);
 %!   assert (s.R, old(1:L, :, :));
-%!   check (s.coh, abs (G(1:L, :, :)) .^ 2 ./ (A(1:L, :) .* reshape (A(1:L, :), L, 1, N)), "coherence");
+%!   sorvel_check_close_each (s.coh, abs (G(1:L, :, :)) .^ 2 ./ (A(1:L, :) .* reshape (A(1:L, :), L, 1, N)), "coherence");
 %! endfor
 
 ## L = M: frfResult is an exact copy of frfWork.  L = 0: coherence and
@@ -154,7 +149,7 @@
 %! assert (s.R, s.W);
 %! s = outputs (M, N, 0);
 %! vk_FRF_3D (G, A, s.W, s.R, s.coh, uint8 (1), uint32 (1));
-%! check (s.W, G ./ A, "frfWork with L = 0");
+%! sorvel_check_close_each (s.W, G ./ A, "frfWork with L = 0");
 %! W = complex (ones (M, 0), 1); R = complex (ones (2, 0), 1); coh = ones (2, 0);
 %! vk_FRF_3D (complex (ones (M, 0), 1), ones (M, 0), W, R, coh, uint8 (4), uint32 ([5 5]));
 %! assert (isempty (W) && isempty (R) && isempty (coh));
@@ -199,18 +194,6 @@
 %!   "channel_range", @(W, R, C) vk_FRF_3D (G, A, W, R, C, t, uint32 ([1 N + 1]))
 %!   "channel_range", @(W, R, C) vk_FRF_3D (G, A, W, R, C, t, uint32 ([1 2^31 + 1]))
 %! };
-%! for c = 1:rows (cases)
-%!   s = outputs (M, N, L);
-%!   s.W = complex (randn (M, N, N), randn (M, N, N));
-%!   s.R = complex (randn (L, N, N), randn (L, N, N));
-%!   s.coh = randn (L, N, N);
-%!   old = {s.W + 0, s.R + 0, s.coh + 0};
-%!   id = "";
-%!   try
-%!     cases{c, 2} (s.W, s.R, s.coh);
-%!   catch err
-%!     id = err.identifier;
-%!   end_try_catch
-%!   assert (id, ["vk_FRF_3D:" cases{c, 1}], sprintf ("case %d", c));
-%!   assert ({s.W, s.R, s.coh}, old);
-%! endfor
+%! filled = @() {complex(randn(M, N, N), randn(M, N, N)), complex(randn(L, N, N), randn(L, N, N)), ...
+%!               randn(L, N, N)};
+%! sorvel_check_bad_calls ("vk_FRF_3D", cases, filled);

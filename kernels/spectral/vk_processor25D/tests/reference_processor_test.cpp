@@ -1,101 +1,35 @@
 // vk_processor25D's routine in every build this processor runs, against a
 // scalar reference written in the arithmetic each build must use.
 #include <gtest/gtest.h>
-#include <omp.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <random>
 #include <vector>
 
 #include "reference_processor.hpp"
 #include "sorvel_test_builds.hpp"
+#include "sorvel_test_compare.hpp"
+#include "sorvel_test_reference.hpp"
+#include "sorvel_test_threads.hpp"
 
 namespace {
 
 using sorvel::Build;
 using sorvel::cplx;
+using namespace sorvel::testing;
+using Ref = RefArith;
 
 using ComputeFn = decltype(&sorvel::sse2::COMPUTE);
 
-struct BuildFn {
-  Build build;
+struct Fns {
   ComputeFn compute;
-  bool fused;
-  bool avx512;
 };
 
-std::vector<BuildFn> builds() {
-  const BuildFn all[] = {
-      {Build::sse2, &sorvel::sse2::COMPUTE, false, false},
-      {Build::avx2, &sorvel::avx2::COMPUTE, true, false},
-      {Build::avx512, &sorvel::avx512::COMPUTE, true, true},
-  };
-  std::vector<BuildFn> out;
-  for (const auto& b : all)
-    if (sorvel::testing::can_run(b.build)) out.push_back(b);
-  return out;
+std::vector<BuildWith<Fns>> builds() {
+  return builds_with<Fns>({&sorvel::sse2::COMPUTE}, {&sorvel::avx2::COMPUTE},
+                          {&sorvel::avx512::COMPUTE});
 }
-
-// Reference arithmetic: the plain forms, or the fused forms of the AVX builds.
-struct Ref {
-  bool fused;
-  double avg(double y, double x, double a) const {
-    const double d = y - x;
-    return fused ? std::fma(-a, d, y) : y - a * d;
-  }
-  // X(k) conj(X(r)); the plain form rounds both products of each part.
-  cplx cross(cplx xk, cplx xr) const {
-    if (fused)
-      return {std::fma(xr.re, xk.re, xr.im * xk.im), std::fma(-xr.im, xk.re, xr.re * xk.im)};
-    return {xk.re * xr.re + xk.im * xr.im, xk.im * xr.re - xk.re * xr.im};
-  }
-  // n conj(d) / |d|^2
-  cplx quot(cplx n, cplx d) const {
-    const double q = d.re * d.re + d.im * d.im;
-    if (fused)
-      return {std::fma(n.re, d.re, n.im * d.im) / q, std::fma(n.im, d.re, -(n.re * d.im)) / q};
-    return {(n.re * d.re + n.im * d.im) / q, (n.im * d.re - n.re * d.im) / q};
-  }
-};
-
-bool same_bits(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
-
-// Exact in the SSE2 and AVX2 builds; the AVX-512 build fuses the sums of
-// squares in its vector loops, so its values may move in the last bits.
-::testing::AssertionResult agrees(double got, double want, bool exact) {
-  if (exact ? same_bits(got, want)
-            : (got == want || std::abs(got - want) <= 1e-14 * std::abs(want) ||
-               (std::isnan(got) && std::isnan(want))))
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << got << " vs " << want;
-}
-::testing::AssertionResult agrees(cplx got, cplx want, bool exact) {
-  auto re = agrees(got.re, want.re, exact);
-  if (!re) return re << " (real part)";
-  auto im = agrees(got.im, want.im, exact);
-  if (!im) return im << " (imaginary part)";
-  return ::testing::AssertionSuccess();
-}
-
-template <class T>
-::testing::AssertionResult same(const std::vector<T>& a, const std::vector<T>& b) {
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto r = agrees(a[i], b[i], true);
-    if (!r) return r << " at element " << i;
-  }
-  return ::testing::AssertionSuccess();
-}
-
-class ThreadCount {
- public:
-  explicit ThreadCount(int n) : old_(omp_get_max_threads()) { omp_set_num_threads(n); }
-  ~ThreadCount() { omp_set_num_threads(old_); }
-
- private:
-  int old_;
-};
 
 constexpr double kUntouched = -7.0;
 
@@ -153,19 +87,17 @@ TEST(Compute, EveryStepInTheBuildsArithmetic) {
         for (int64_t ch = 0; ch < N; ++ch) {
           const cplx* X = k.X.data() + ch * M;
           for (int64_t f = 0; f < M; ++f) {
-            const cplx Q = ref.cross(X[f], k.X[f + r * M]);
+            // X(k) conj(X(r)): the products of conj(X(r)) X(k).
+            const cplx Q = ref.cross(k.X[f + r * M], X[f]);
             const cplx s0 = before.S[f + ch * M];
             ASSERT_TRUE(agrees(k.S[f + ch * M], {ref.avg(s0.re, Q.re, a), ref.avg(s0.im, Q.im, a)},
                                true))
                 << "crossSpectraAvg line " << f + 1 << " channel " << ch + 1;
-            const double n2 = X[f].re * X[f].re + X[f].im * X[f].im;
-            const double s = std::sqrt(n2);
-            const double g0 = before.G[f + ch * M];
-            const double want = b.fused ? std::fma(-a, std::fma(-s, s, g0), g0) : ref.avg(g0, n2, a);
+            const double want = ref.auto_avg(before.G[f + ch * M], Ref::norm2(X[f]), a);
             ASSERT_TRUE(agrees(k.G[f + ch * M], want, exact)) << "autoSpectraAvg line " << f + 1;
           }
           for (int64_t f = 0; f < L; ++f) {
-            const double m = std::sqrt(X[f].re * X[f].re + X[f].im * X[f].im);
+            const double m = std::sqrt(Ref::norm2(X[f]));
             const double half = f == 0 ? 0.5 : 1.0;
             ASSERT_TRUE(agrees(k.P[f + ch * L], half * ((2.0 * m) * m), exact))
                 << "powerSpectra line " << f + 1;
@@ -181,14 +113,14 @@ TEST(Compute, EveryStepInTheBuildsArithmetic) {
             const size_t i = f + ch * L;
             const cplx c = k.C1[i];
             const double Ar = k.A[f + r * L], Ak = k.A[i];
-            ASSERT_TRUE(agrees(k.coh[i], (c.re * c.re + c.im * c.im) / (Ar * Ak), exact))
+            ASSERT_TRUE(agrees(k.coh[i], Ref::coherence(c, Ar, Ak), exact))
                 << "coherence line " << f + 1 << " channel " << ch + 1;
-            const double rec = 1.0 / Ar;
+            const double rec = 1.0 / Ar;  // this kernel's H1 multiplies by the reciprocal
             const cplx h2 = ref.quot({Ak, 0.0}, {c.re, -c.im});
             cplx want = {kUntouched, kUntouched};
             if (type == 1) want = {c.re * rec, c.im * rec};
             if (type == 2) want = h2;
-            if (type == 3) want = {(c.re / Ar + h2.re) * 0.5, (c.im / Ar + h2.im) * 0.5};
+            if (type == 3) want = Ref::h3(Ref::h1(c, Ar), h2);
             ASSERT_TRUE(agrees(k.H[i], want, true))
                 << "frfResult line " << f + 1 << " channel " << ch + 1;
           }
@@ -226,18 +158,9 @@ TEST(Compute, ThreadCountDoesNotChangeResults) {
   for (const auto& b : builds()) {
     for (uint8_t type : {uint8_t(1), uint8_t(2), uint8_t(3)}) {
       const Chain start(64, 9, 33, g);
-      std::vector<Chain> runs;
-      for (int threads : {1, 2, 7, 12}) {
-        ThreadCount tc(threads);
-        Chain k = start;
-        k.run(b.compute, 0.5, 4, type, -1);
-        runs.push_back(k);
-      }
-      for (size_t i = 1; i < runs.size(); ++i) {
-        EXPECT_TRUE(same(runs[i].C1, runs[0].C1));
-        EXPECT_TRUE(same(runs[i].H, runs[0].H));
-        EXPECT_TRUE(same(runs[i].coh, runs[0].coh));
-      }
+      expect_same_bits_for_thread_counts(
+          start, {1, 2, 7, 12}, [&](Chain& k) { k.run(b.compute, 0.5, 4, type, -1); }, &Chain::C1,
+          &Chain::H, &Chain::coh);
     }
   }
 }

@@ -12,12 +12,6 @@
 %!  s.H = complex (zeros (L, N));
 %!endfunction
 
-%!function check (got, want, what)
-%!  scale = max (1, max (abs (want(:))));
-%!  err = max (abs (got(:) - want(:))) / scale;
-%!  assert (err < 1e-12, "%s: relative error %g", what, err);
-%!endfunction
-
 ## A fresh complex copy of the unscaled spectra of x, for the kernel to scale.
 %!function X = spectra (x)
 %!  X = complex (fft (x));
@@ -36,19 +30,19 @@
 %!     X = spectra (x);
 %!     vk_processor25D (X, a, uint32 (r), s.G, s.S, s.P, s.A, s.C1, s.coh, s.H, uint8 (3));
 %!     Xs = fft (x) / M;
-%!     P = 2 * abs (Xs(1:L, :)) .^ 2; P(1, :) /= 2;
+%!     P = sorvel_one_sided (abs (Xs) .^ 2, L);
 %!     G = G - a * (G - abs (Xs) .^ 2);
 %!     S = S - a * (S - Xs .* conj (Xs(:, r)));
 %!     A = sorvel_one_sided (G, L);
 %!     C1 = sorvel_one_sided (S, L);
-%!     check (X, Xs, "blockSpectra scaled in place");
-%!     check (s.P, P, "powerSpectra");
-%!     check (s.G, G, "autoSpectraAvg");
-%!     check (s.S, S, "crossSpectraAvg");
-%!     check (s.A, A, "autoSpectraOneSided");
-%!     check (s.C1, C1, "crossSpectraOneSided");
-%!     check (s.coh, abs (C1) .^ 2 ./ (A(:, r) .* A), "coherence");
-%!     check (s.H, (C1 ./ A(:, r) + A ./ conj (C1)) / 2, "H3");
+%!     sorvel_check_close (X, Xs, "blockSpectra scaled in place");
+%!     sorvel_check_close (s.P, P, "powerSpectra");
+%!     sorvel_check_close (s.G, G, "autoSpectraAvg");
+%!     sorvel_check_close (s.S, S, "crossSpectraAvg");
+%!     sorvel_check_close (s.A, A, "autoSpectraOneSided");
+%!     sorvel_check_close (s.C1, C1, "crossSpectraOneSided");
+%!     sorvel_check_close (s.coh, abs (C1) .^ 2 ./ (A(:, r) .* A), "coherence");
+%!     sorvel_check_close (s.H, (C1 ./ A(:, r) + A ./ conj (C1)) / 2, "H3");
 %!   endfor
 %! endfor
 
@@ -66,9 +60,9 @@
 %!   s = fresh (M, N, L);
 %!   s.H = complex (7 * ones (L, N), -7);
 %!   vk_processor25D (spectra (x), 1, uint32 (r), s.G, s.S, s.P, s.A, s.C1, s.coh, s.H, uint8 (type));
-%!   check (s.coh, abs (C1) .^ 2 ./ (A(:, r) .* A), "coherence");
+%!   sorvel_check_close (s.coh, abs (C1) .^ 2 ./ (A(:, r) .* A), "coherence");
 %!   if (type >= 1 && type <= 3)
-%!     check (s.H, want{type}, sprintf ("estimator %d", type));
+%!     sorvel_check_close (s.H, want{type}, sprintf ("estimator %d", type));
 %!   else
 %!     assert (s.H, complex (7 * ones (L, N), -7));
 %!   endif
@@ -95,9 +89,9 @@
 %!     assert (p.G, d.G);
 %!     assert (p.S, d.S);
 %!     assert (p.C1, d.C1);
-%!     check (p.A, d.A1, "auto term");
+%!     sorvel_check_close (p.A, d.A1, "auto term");
 %!     assert (p.coh, d.coh, 1e-12);
-%!     check (p.H, d.H, sprintf ("estimator %d", type));
+%!     sorvel_check_close (p.H, d.H, sprintf ("estimator %d", type));
 %!   endfor
 %! endfor
 
@@ -121,7 +115,7 @@
 %!   vk_FRF_25D (s.S, s.G, work, res, coh, uint8 (type), uint32 (r));
 %!   assert (coh, s.coh);
 %!   if (type == 1)
-%!     check (res, s.H, "H1");
+%!     sorvel_check_close (res, s.H, "H1");
 %!   else
 %!     assert (res, s.H);
 %!   endif
@@ -135,12 +129,12 @@
 %! X = spectra (x);
 %! s = fresh (M, N, L);
 %! vk_processor25D (X, 1, uint32 (r), s.G, s.S, s.P, s.A, s.C1);
-%! check (X, fft (x) / M, "first call");
+%! sorvel_check_close (X, fft (x) / M, "first call");
 %! vk_processor25D (X, 1, uint32 (r), s.G, s.S, s.P, s.A, s.C1);
 %! X2 = fft (x) / M ^ 2;
-%! check (X, X2, "second call");
-%! check (s.G, abs (X2) .^ 2, "autoSpectraAvg from X/M^2");
-%! check (s.S, X2 .* conj (X2(:, r)), "crossSpectraAvg from X/M^2");
+%! sorvel_check_close (X, X2, "second call");
+%! sorvel_check_close (s.G, abs (X2) .^ 2, "autoSpectraAvg from X/M^2");
+%! sorvel_check_close (s.S, X2 .* conj (X2(:, r)), "crossSpectraAvg from X/M^2");
 
 ## With 8, 9 or 10 inputs the optional step is skipped: only inputs 1 and 4
 ## to 8 change, and inputs 9 and 10 are never read.
@@ -151,7 +145,7 @@
 %!   args = {"not read", "at all"}(1:extra);
 %!   X = spectra (x);
 %!   vk_processor25D (X, 1, uint32 (2), s.G, s.S, s.P, s.A, s.C1, args{:});
-%!   check (X, fft (x) / M, "blockSpectra");
+%!   sorvel_check_close (X, fft (x) / M, "blockSpectra");
 %!   assert (all (s.A(:) != 0));
 %! endfor
 %! s = fresh (M, N, L);
@@ -171,11 +165,11 @@
 %!   vk_processor25D (spectra (x), 0.5, uint32 (r), s.G, s.S, s.P, s.A, s.C1, s.coh, s.H, uint8 (2));
 %!   assert (s.A(1, :), s.G(1, :));
 %!   assert (s.C1(1, :), s.S(1, :));
-%!   check (s.P(1, :), abs (Xs(1, :)) .^ 2, "line 1 power");
+%!   sorvel_check_close (s.P(1, :), abs (Xs(1, :)) .^ 2, "line 1 power");
 %!   if (L > 1)
 %!     assert (s.A(2:L, :), 2 * s.G(2:L, :));
 %!     assert (s.C1(2:L, :), 2 * s.S(2:L, :));
-%!     check (s.P(2:L, :), 2 * abs (Xs(2:L, :)) .^ 2, "doubled power");
+%!     sorvel_check_close (s.P(2:L, :), 2 * abs (Xs(2:L, :)) .^ 2, "doubled power");
 %!   endif
 %! endfor
 
@@ -203,7 +197,7 @@
 %! s.G(:) = 2; s.S(:) = complex (1, -1);
 %! X = spectra (x);
 %! vk_processor25D (X, 0, uint32 (1), s.G, s.S, s.P, s.A, s.C1);
-%! check (X, fft (x) / M, "blockSpectra");
+%! sorvel_check_close (X, fft (x) / M, "blockSpectra");
 %! assert (s.G, 2 * ones (M, N)); assert (s.S, complex (ones (M, N), -1));
 %! assert (s.A, [2, 2; 4 * ones(L - 1, 2)]);
 %! assert (s.C1, complex ([1, 1; 2 * ones(L - 1, 2)], -[1, 1; 2 * ones(L - 1, 2)]));
@@ -253,8 +247,8 @@
 %! s = fresh (8, 2, 0);
 %! x = randn (8, 2); X = spectra (x);
 %! vk_processor25D (X, 1, uint32 (2), s.G, s.S, s.P, s.A, s.C1, s.coh, s.H, uint8 (3));
-%! check (X, fft (x) / 8, "blockSpectra");
-%! check (s.S, X .* conj (X(:, 2)), "crossSpectraAvg");
+%! sorvel_check_close (X, fft (x) / 8, "blockSpectra");
+%! sorvel_check_close (s.S, X .* conj (X(:, 2)), "crossSpectraAvg");
 
 ## Bad input raises the kernel's error and leaves every array unchanged.
 %!test
@@ -289,22 +283,4 @@
 %!   "channel_range", {good{1:2}, uint32(4), good{4:8}}
 %!   "channel_range", {good{1:2}, intmax("uint32"), good{4:end}}
 %! };
-%! for i = 1:rows (bad)
-%!   args = bad{i, 2};
-%!   keep = cell (size (args));
-%!   for j = 1:numel (args)
-%!     if (isnumeric (args{j})) keep{j} = args{j} + 0; endif
-%!   endfor
-%!   id = "";
-%!   try
-%!     vk_processor25D (args{:});
-%!   catch err
-%!     id = err.identifier;
-%!   end_try_catch
-%!   assert (strcmp (id, ["vk_processor25D:" bad{i, 1}]), "case %d raised '%s'", i, id);
-%!   for j = 1:numel (args)
-%!     if (isnumeric (args{j}))
-%!       assert (isequaln (args{j}, keep{j}), "case %d: input %d changed", i, j);
-%!     endif
-%!   endfor
-%! endfor
+%! sorvel_check_bad_inputs ("vk_processor25D", bad);

@@ -2,52 +2,35 @@
 // scalar reference in the arithmetic each build must use; the block spectra
 // stay bit for bit as they were, whatever the thread count.
 #include <gtest/gtest.h>
-#include <omp.h>
 
 #include <bit>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
 
 #include "compute.hpp"
 #include "sorvel_test_builds.hpp"
+#include "sorvel_test_compare.hpp"
+#include "sorvel_test_reference.hpp"
+#include "sorvel_test_threads.hpp"
 
 namespace {
 
 using sorvel::Build;
 using sorvel::cplx;
+using namespace sorvel::testing;
+using Ref = RefArith;
 using Fn = decltype(&sorvel::sse2::COMPUTE);
 
-struct BuildFn {
-  Build build;
+struct Fns {
   Fn fn;
-  bool fused;
 };
 
-std::vector<BuildFn> builds() {
-  const BuildFn all[] = {{Build::sse2, &sorvel::sse2::COMPUTE, false},
-                         {Build::avx2, &sorvel::avx2::COMPUTE, true},
-                         {Build::avx512, &sorvel::avx512::COMPUTE, true}};
-  std::vector<BuildFn> out;
-  for (const auto& b : all)
-    if (sorvel::testing::can_run(b.build)) out.push_back(b);
-  return out;
+std::vector<BuildWith<Fns>> builds() {
+  return builds_with<Fns>({&sorvel::sse2::COMPUTE}, {&sorvel::avx2::COMPUTE},
+                          {&sorvel::avx512::COMPUTE});
 }
-
-bool same_bits(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
-// NaN payloads may follow either operand; any NaN matches any NaN.
-bool same_value(double a, double b) { return same_bits(a, b) || (std::isnan(a) && std::isnan(b)); }
-
-class ThreadCount {
- public:
-  explicit ThreadCount(int n) : old_(omp_get_max_threads()) { omp_set_num_threads(n); }
-  ~ThreadCount() { omp_set_num_threads(old_); }
-
- private:
-  int old_;
-};
 
 constexpr double kGuard = -12345.0;
 
@@ -71,25 +54,19 @@ struct Call {
 // fused in the AVX builds.
 void reference(const Call& before, double a, bool fused, std::vector<double>& P,
                std::vector<double>& A) {
+  const Ref ref{fused};
   const double r = 1.0 / double(before.M);
   P = before.P;
   A = before.A;
   for (int64_t k = 0; k < before.N; ++k)
     for (int64_t f = 0; f < before.L; ++f) {
       const cplx x = before.X[f + k * before.M];
-      const double m = std::sqrt(x.re * x.re + x.im * x.im) * r;
+      const double m = std::sqrt(Ref::norm2(x)) * r;
       double p = (2.0 * m) * m;
       if (f == 0) p = 0.5 * p;
-      const double y = A[f + k * before.L], d = y - p;
       P[f + k * before.L] = p;
-      A[f + k * before.L] = fused ? std::fma(-a, d, y) : y - a * d;
+      A[f + k * before.L] = ref.avg(A[f + k * before.L], p, a);
     }
-}
-
-::testing::AssertionResult unchanged(const std::vector<cplx>& a, const std::vector<cplx>& b) {
-  if (a.size() != b.size() || std::memcmp(a.data(), b.data(), a.size() * sizeof(cplx)) != 0)
-    return ::testing::AssertionFailure() << "block spectra changed";
-  return ::testing::AssertionSuccess();
 }
 
 // Odd and even M, L = 1, L = floor(M/2)+1 and L = M (the mirrored half
@@ -115,7 +92,7 @@ TEST(Compute, TheBuildsArithmeticOnEveryThreadCount) {
         ThreadCount tc(threads);
         Call k = start;
         k.run(b.fn, a);
-        EXPECT_TRUE(unchanged(k.X, start.X));
+        EXPECT_TRUE(same_array(k.X, start.X)) << "block spectra changed";
         for (size_t i = 0; i < P.size(); ++i) {
           if (b.build == Build::avx512 && i < size_t(c.L * c.N) && std::isfinite(P[i])) {
             // The fused sum of squares differs in the last bits.
@@ -159,7 +136,7 @@ TEST(Compute, EmptyExtentsWriteNothing) {
       EXPECT_EQ(k.A, before.A);
       EXPECT_EQ(k.P.size(), before.P.size());
       for (size_t i = 0; i < k.P.size(); ++i) EXPECT_TRUE(same_value(k.P[i], before.P[i]));
-      EXPECT_TRUE(unchanged(k.X, before.X));
+      EXPECT_TRUE(same_array(k.X, before.X)) << "block spectra changed";
     }
   }
 }

@@ -2,17 +2,8 @@
 ## one-sided power and its average in the caller's arrays, the block spectra
 ## left exactly as they were.
 
-%!function check (got, want, what)
-%!  scale = max (1, max (abs (want(:))));
-%!  err = max (abs (got(:) - want(:))) / scale;
-%!  assert (err < 1e-12, "%s: relative error %g", what, err);
-%!endfunction
-
 %!function P = one_sided_power (X, L)
-%!  P = 2 * abs (X(1:L, :) / rows (X)) .^ 2;
-%!  if (L >= 1)
-%!    P(1, :) /= 2;
-%!  endif
+%!  P = sorvel_one_sided (abs (X / rows (X)) .^ 2, L);
 %!endfunction
 
 %!function b = bits (X)
@@ -31,9 +22,9 @@
 %!     X = complex (fft (randn (M, N) + (k - 2), [], 1));
 %!     vk_processor2D (X, A, P, 1 / k);
 %!     want = one_sided_power (X, L);
-%!     check (P, want, sprintf ("powerSpectra, M = %d, L = %d", M, L));
+%!     sorvel_check_close (P, want, sprintf ("powerSpectra, M = %d, L = %d", M, L));
 %!     mean_power += (want - mean_power) / k;
-%!     check (A, mean_power, sprintf ("powerSpectraAvg, M = %d, L = %d", M, L));
+%!     sorvel_check_close (A, mean_power, sprintf ("powerSpectraAvg, M = %d, L = %d", M, L));
 %!   endfor
 %! endfor
 
@@ -47,8 +38,8 @@
 %!     x = randn (M, N);
 %!     vkdft_2D (x, A2, P2, 0.25);
 %!     vk_processor2D (complex (fft (x)), A, P, 0.25);
-%!     check (P, P2, "powerSpectra against vkdft_2D");
-%!     check (A, A2, "powerSpectraAvg against vkdft_2D");
+%!     sorvel_check_close (P, P2, "powerSpectra against vkdft_2D");
+%!     sorvel_check_close (A, A2, "powerSpectraAvg against vkdft_2D");
 %!   endfor
 %! endfor
 
@@ -122,22 +113,4 @@
 %!   "line_count",    {good{1}, zeros(M+1, N), zeros(M+1, N), good{4}}
 %!   "line_count",    {complex(zeros(0, N)), zeros(1, N), zeros(1, N), good{4}}
 %! };
-%! for i = 1:rows (bad)
-%!   args = bad{i, 2};
-%!   keep = cell (size (args));
-%!   for j = 1:numel (args)
-%!     if (isnumeric (args{j})) keep{j} = args{j} + 0; endif
-%!   endfor
-%!   id = "";
-%!   try
-%!     vk_processor2D (args{:});
-%!   catch err
-%!     id = err.identifier;
-%!   end_try_catch
-%!   assert (strcmp (id, ["vk_processor2D:" bad{i, 1}]), "case %d raised '%s'", i, id);
-%!   for j = 1:numel (args)
-%!     if (isnumeric (args{j}))
-%!       assert (isequaln (args{j}, keep{j}), "case %d: input %d changed", i, j);
-%!     endif
-%!   endfor
-%! endfor
+%! sorvel_check_bad_inputs ("vk_processor2D", bad);

@@ -1,64 +1,44 @@
 // vk_processor3D's routine in every build this processor runs, against a
 // scalar reference written in the arithmetic each build must use.
 #include <gtest/gtest.h>
-#include <omp.h>
 
-#include <bit>
-#include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <random>
 #include <vector>
 
 #include "processor_chain.hpp"
 #include "sorvel_test_builds.hpp"
+#include "sorvel_test_compare.hpp"
+#include "sorvel_test_random.hpp"
+#include "sorvel_test_reference.hpp"
+#include "sorvel_test_threads.hpp"
 
 namespace {
 
 using sorvel::Build;
 using sorvel::cplx;
+using namespace sorvel::testing;
 
 using ComputeFn = decltype(&sorvel::sse2::COMPUTE);
 using CrossFn = decltype(&sorvel::sse2::cross_spectral_update);
 
-struct BuildFns {
-  Build build;
+struct Fns {
   ComputeFn compute;
   CrossFn cross;
-  bool fused;
-  bool avx512;
 };
 
-std::vector<BuildFns> builds() {
-  const std::vector<BuildFns> all = {
-      {Build::sse2, &sorvel::sse2::COMPUTE, &sorvel::sse2::cross_spectral_update, false, false},
-      {Build::avx2, &sorvel::avx2::COMPUTE, &sorvel::avx2::cross_spectral_update, true, false},
-      {Build::avx512, &sorvel::avx512::COMPUTE, &sorvel::avx512::cross_spectral_update, true, true},
-  };
-  std::vector<BuildFns> out;
-  for (const auto& b : all)
-    if (sorvel::testing::can_run(b.build)) out.push_back(b);
-  return out;
+std::vector<BuildWith<Fns>> builds() {
+  return builds_with<Fns>({&sorvel::sse2::COMPUTE, &sorvel::sse2::cross_spectral_update},
+                          {&sorvel::avx2::COMPUTE, &sorvel::avx2::cross_spectral_update},
+                          {&sorvel::avx512::COMPUTE, &sorvel::avx512::cross_spectral_update});
 }
 
-// Reference arithmetic: the plain forms, or the fused forms of the AVX builds.
-struct Ref {
-  bool fused;
+// Reference arithmetic: the plain forms, or the fused forms of the AVX
+// builds, with this kernel's squared modulus and auto-spectrum.
+struct Ref : RefArith {
   bool avx512;
-  double avg(double y, double x, double a) const {
-    const double d = y - x;
-    return fused ? std::fma(-a, d, y) : y - d * a;
-  }
-  cplx cross(cplx u, cplx v) const {
-    if (fused) return {std::fma(u.re, v.re, u.im * v.im), std::fma(-u.im, v.re, u.re * v.im)};
-    return {u.re * v.re + u.im * v.im, u.re * v.im - u.im * v.re};
-  }
-  cplx quot(cplx n, cplx d) const {
-    const double q = d.re * d.re + d.im * d.im;
-    if (fused)
-      return {std::fma(n.re, d.re, n.im * d.im) / q, std::fma(n.im, d.re, -(n.re * d.im)) / q};
-    return {(n.re * d.re + n.im * d.im) / q, (n.im * d.re - n.re * d.im) / q};
-  }
   // The AVX-512 build fuses the squared modulus from the first 32-byte
   // aligned line of a long output column on, alternating the fused square.
   double norm2(cplx x, int64_t f, const double* out_column, int64_t lines) const {
@@ -69,40 +49,15 @@ struct Ref {
       if (f >= lead)
         return (f - lead) % 2 ? std::fma(x.im, x.im, x.re * x.re) : std::fma(x.re, x.re, x.im * x.im);
     }
-    return x.re * x.re + x.im * x.im;
+    return RefArith::norm2(x);
   }
-  // Running auto-spectrum: s = |X|, then G - (G - s s) a.
+  // Running auto-spectrum: s = |X|, then G - (G - s s) a; the plain form
+  // averages s s where vkdft_3D averages |X|^2.
   double auto_avg(double g, double n2, double a) const {
+    if (fused) return RefArith::auto_avg(g, n2, a);
     const double s = std::sqrt(n2);
-    if (fused) return std::fma(-a, std::fma(-s, s, g), g);
-    return g - (g - s * s) * a;
+    return avg(g, s * s, a);
   }
-};
-
-std::vector<cplx> random_complex(size_t n, std::mt19937& g) {
-  std::normal_distribution<double> d;
-  std::vector<cplx> v(n);
-  for (auto& c : v) c = {d(g), d(g)};
-  return v;
-}
-
-bool same_bits(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
-bool same_bits(cplx a, cplx b) { return same_bits(a.re, b.re) && same_bits(a.im, b.im); }
-
-template <class T>
-::testing::AssertionResult same(const T* a, const T* b, size_t n) {
-  for (size_t i = 0; i < n; ++i)
-    if (!same_bits(a[i], b[i])) return ::testing::AssertionFailure() << "element " << i << " differs";
-  return ::testing::AssertionSuccess();
-}
-
-class ThreadCount {
- public:
-  explicit ThreadCount(int n) : old_(omp_get_max_threads()) { omp_set_num_threads(n); }
-  ~ThreadCount() { omp_set_num_threads(old_); }
-
- private:
-  int old_;
 };
 
 // The cross-spectral update over the line counts around the four-line groups
@@ -112,7 +67,7 @@ class ThreadCount {
 TEST(CrossSpectralUpdate, MatchesPlainTripleLoop) {
   std::mt19937 g(11);
   for (const auto& b : builds()) {
-    const Ref ref{b.fused, b.avx512};
+    const Ref ref{{b.fused}, b.avx512};
     for (int64_t N : {1, 2, 3, 16, 33}) {
       for (int64_t M : {1, 3, 4, 5, 53, 54, 55}) {
         const auto X = random_complex(M * N, g);
@@ -133,7 +88,7 @@ TEST(CrossSpectralUpdate, MatchesPlainTripleLoop) {
             cplx* S = buf.data() + offset;
             std::memcpy(S, S0.data(), S0.size() * sizeof(cplx));
             b.cross(X.data(), S, M, N, w);
-            EXPECT_TRUE(same(S, expect.data(), expect.size()))
+            EXPECT_TRUE(same_array(S, expect.data(), expect.size()))
                 << sorvel::build_name(b.build) << " N=" << N << " M=" << M << " offset=" << offset
                 << " threads=" << threads;
           }
@@ -221,12 +176,12 @@ void expect_call(const Ref& ref, const Call& before, const Call& k, double a, ui
         const double A1 = k.Sa[f + r1 * L], Ab = k.Sa[f + p * L];
         const double n2 = ref.norm2(c, f, &k.coh[r1 * L + p * L * N], L);
         ASSERT_TRUE(same_bits(k.coh[i], n2 / (Ab * A1))) << "coherence " << f << "," << p;
-        const cplx h1 = {c.re / A1, c.im / A1};
+        const cplx h1 = Ref::h1(c, A1);
         const cplx h2 = ref.quot({Ab, 0.0}, Ga(f, p, r1));
         cplx want = before.H[i];
         if (type == 1) want = h1;
         if (type == 2) want = h2;
-        if (type == 3) want = {(h2.re + h1.re) * 0.5, (h2.im + h1.im) * 0.5};
+        if (type == 3) want = Ref::h3(h1, h2);
         if (type == 4) want = ref.quot(Ga(f, r2, p), Ga(f, r2, r1));
         ASSERT_TRUE(same_bits(k.H[i], want)) << "estimator " << int(type) << " f=" << f << " b=" << p;
       }
@@ -241,7 +196,7 @@ TEST(Compute, EveryStepInTheBuildsArithmetic) {
   } cases[] = {{1, 1, 1}, {3, 2, 2}, {4, 3, 3}, {5, 3, 5}, {53, 2, 27}, {54, 4, 28},
                {55, 5, 55}, {64, 16, 1}, {16, 17, 9}};
   for (const auto& b : builds()) {
-    const Ref ref{b.fused, b.avx512};
+    const Ref ref{{b.fused}, b.avx512};
     for (const Case& c : cases) {
       for (uint8_t type = 0; type <= 5; ++type) {
         Call k(c.M, c.N, c.L, g);
@@ -263,13 +218,13 @@ TEST(Compute, EveryStepInTheBuildsArithmetic) {
 TEST(Compute, WeightsZeroAndOneWithoutTheOptionalStep) {
   std::mt19937 g(9);
   for (const auto& b : builds()) {
-    const Ref ref{b.fused, b.avx512};
+    const Ref ref{{b.fused}, b.avx512};
     Call k(54, 3, 28, g);
     const Call before = k;
     b.compute(k.P.data(), k.Sa.data(), k.X.data(), nullptr, nullptr, 0.0, k.G.data(), k.S.data(),
               k.C.data(), k.L, nullptr, nullptr, k.M, k.N, false);
-    EXPECT_TRUE(same(k.G.data(), before.G.data(), k.G.size()));
-    EXPECT_TRUE(same(k.S.data(), before.S.data(), k.S.size()));
+    EXPECT_TRUE(same_array(k.G, before.G));
+    EXPECT_TRUE(same_array(k.S, before.S));
     expect_call(ref, before, k, 0.0, 0, nullptr, "a = 0");
 
     Call z(55, 4, 55, g);
@@ -289,7 +244,9 @@ TEST(Compute, WeightsZeroAndOneWithoutTheOptionalStep) {
         for (int64_t f = 0; f < z.M; ++f) {
           const cplx s = z.S[f + q * z.M + p * z.M * z.N];
           ASSERT_TRUE(same_bits(s, ref.cross(z.X[f + q * z.M], z.X[f + p * z.M])));
-          if (p == q && !b.fused) ASSERT_EQ(s.im, 0.0) << "plain diagonal is real";
+          if (p == q && !b.fused) {
+            ASSERT_EQ(s.im, 0.0) << "plain diagonal is real";
+          }
         }
   }
 }
@@ -299,7 +256,7 @@ TEST(Compute, WeightsZeroAndOneWithoutTheOptionalStep) {
 TEST(Compute, RepeatedCallScalesAgain) {
   std::mt19937 g(12);
   for (const auto& b : builds()) {
-    const Ref ref{b.fused, b.avx512};
+    const Ref ref{{b.fused}, b.avx512};
     Call k(3, 2, 2, g);
     const auto X0 = k.X;
     k.run(b.compute, 0.5, 0, nullptr, false);
@@ -319,19 +276,9 @@ TEST(Compute, ThreadCountDoesNotChangeResults) {
     for (uint8_t type : {uint8_t(3), uint8_t(4)}) {
       const Call start(64, 9, 40, g);
       const int32_t rc[2] = {4, 2};
-      std::vector<Call> runs;
-      for (int threads : {1, 2, 7, 12}) {
-        ThreadCount tc(threads);
-        Call k = start;
-        k.run(b.compute, 0.5, type, rc, true);
-        runs.push_back(k);
-      }
-      for (size_t i = 1; i < runs.size(); ++i) {
-        EXPECT_TRUE(same(runs[i].S.data(), runs[0].S.data(), runs[0].S.size()));
-        EXPECT_TRUE(same(runs[i].C.data(), runs[0].C.data(), runs[0].C.size()));
-        EXPECT_TRUE(same(runs[i].H.data(), runs[0].H.data(), runs[0].H.size()));
-        EXPECT_TRUE(same(runs[i].coh.data(), runs[0].coh.data(), runs[0].coh.size()));
-      }
+      expect_same_bits_for_thread_counts(
+          start, {1, 2, 7, 12}, [&](Call& k) { k.run(b.compute, 0.5, type, rc, true); }, &Call::S,
+          &Call::C, &Call::H, &Call::coh);
     }
   }
 }
@@ -423,7 +370,7 @@ TEST(Compute, EmptyExtentsWriteNothing) {
     const auto S0 = k.S;
     b.compute(nullptr, nullptr, k.X.data(), nullptr, nullptr, 0.5, k.G.data(), k.S.data(), nullptr,
               0, rc, &type, k.M, k.N, true);
-    EXPECT_FALSE(same(k.S.data(), S0.data(), S0.size()));
+    EXPECT_FALSE(same_array(k.S, S0));
   }
 }
 

@@ -5,7 +5,6 @@
 // and H2 agree bit for bit whenever the two auto terms hold the same values.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -13,40 +12,23 @@
 #include "dft_chain.hpp"
 #include "processor_chain.hpp"
 #include "sorvel_test_builds.hpp"
+#include "sorvel_test_compare.hpp"
 
 namespace {
 
-using sorvel::Build;
 using sorvel::cplx;
+using namespace sorvel::testing;
 
-struct Pair {
-  Build build;
+struct Fns {
   decltype(&sorvel::sse2::DFT) dft;
   decltype(&sorvel::sse2::COMPUTE) compute;
-  bool fused;
 };
+using Pair = BuildWith<Fns>;
 
 std::vector<Pair> pairs() {
-  const std::vector<Pair> all = {
-      {Build::sse2, &sorvel::sse2::DFT, &sorvel::sse2::COMPUTE, false},
-      {Build::avx2, &sorvel::avx2::DFT, &sorvel::avx2::COMPUTE, true},
-      {Build::avx512, &sorvel::avx512::DFT, &sorvel::avx512::COMPUTE, true},
-  };
-  std::vector<Pair> out;
-  for (const auto& p : all)
-    if (sorvel::testing::can_run(p.build)) out.push_back(p);
-  return out;
-}
-
-bool same_bits(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
-bool same_bits(cplx a, cplx b) { return same_bits(a.re, b.re) && same_bits(a.im, b.im); }
-
-template <class T>
-::testing::AssertionResult same(const std::vector<T>& a, const std::vector<T>& b) {
-  if (a.size() != b.size()) return ::testing::AssertionFailure() << "sizes differ";
-  for (size_t i = 0; i < a.size(); ++i)
-    if (!same_bits(a[i], b[i])) return ::testing::AssertionFailure() << "element " << i << " differs";
-  return ::testing::AssertionSuccess();
+  return builds_with<Fns>({&sorvel::sse2::DFT, &sorvel::sse2::COMPUTE},
+                          {&sorvel::avx2::DFT, &sorvel::avx2::COMPUTE},
+                          {&sorvel::avx512::DFT, &sorvel::avx512::COMPUTE});
 }
 
 // Both kernels' arrays for one block, from the same starting averages.
@@ -111,13 +93,13 @@ TEST(SameAsVkdft3D, CrossSpectraAndHr) {
       const int32_t rc[2] = {int32_t(c.N), 1};
       k.run(p, 0.3, 4, rc);
       SCOPED_TRACE(std::string(sorvel::build_name(p.build)) + " M=" + std::to_string(c.M));
-      EXPECT_TRUE(same(k.Xp, k.Xd)) << "blockSpectra";
-      EXPECT_TRUE(same(k.Sp, k.Sd)) << "crossSpectraAvg";
-      EXPECT_TRUE(same(k.Cp, k.Cd)) << "crossSpectraOneSided";
-      EXPECT_TRUE(same(k.Hp, k.Hd)) << "Hr";
-      EXPECT_TRUE(same(k.Pp, k.Pd)) << "powerSpectra";
+      EXPECT_TRUE(same_array(k.Xp, k.Xd)) << "blockSpectra";
+      EXPECT_TRUE(same_array(k.Sp, k.Sd)) << "crossSpectraAvg";
+      EXPECT_TRUE(same_array(k.Cp, k.Cd)) << "crossSpectraOneSided";
+      EXPECT_TRUE(same_array(k.Hp, k.Hd)) << "Hr";
+      EXPECT_TRUE(same_array(k.Pp, k.Pd)) << "powerSpectra";
       if (p.fused) {
-        EXPECT_TRUE(same(k.Gp, k.Gd)) << "autoSpectraAvg";
+        EXPECT_TRUE(same_array(k.Gp, k.Gd)) << "autoSpectraAvg";
       } else {
         for (size_t i = 0; i < k.Gp.size(); ++i)
           ASSERT_NEAR(k.Gp[i], k.Gd[i], 4e-16 * std::abs(k.Gd[i])) << "autoSpectraAvg " << i;
@@ -139,10 +121,10 @@ TEST(SameAsVkdft3D, CoherenceAndEstimatorsOnEqualAutoTerms) {
         k.run(p, 1.0, type, rc);
         SCOPED_TRACE(std::string(sorvel::build_name(p.build)) + " M=" + std::to_string(c.M) +
                      " type=" + std::to_string(type));
-        ASSERT_TRUE(same(k.Sa, k.P1)) << "the condition: equal auto terms";
-        EXPECT_TRUE(same(k.Cp, k.Cd));
-        EXPECT_TRUE(same(k.cohp, k.cohd)) << "coherence";
-        EXPECT_TRUE(same(k.Hp, k.Hd)) << "estimator";
+        ASSERT_TRUE(same_array(k.Sa, k.P1)) << "the condition: equal auto terms";
+        EXPECT_TRUE(same_array(k.Cp, k.Cd));
+        EXPECT_TRUE(same_array(k.cohp, k.cohd)) << "coherence";
+        EXPECT_TRUE(same_array(k.Hp, k.Hd)) << "estimator";
       }
     }
   }

@@ -18,12 +18,6 @@
 %!  B = complex (real (Y), imag (Y));
 %!endfunction
 
-%!function check (got, want, what)
-%!  scale = max (1, max (abs (want(:))));
-%!  err = max (abs (got(:) - want(:))) / scale;
-%!  assert (err < 1e-12, "%s: relative error %g", what, err);
-%!endfunction
-
 ## Several blocks with a = 1/k: every output against fft and plain arithmetic.
 %!test
 %! M = 64; N = 4; L = 33; r1 = 3;
@@ -40,17 +34,17 @@
 %!   P = sorvel_one_sided (abs (Xk) .^ 2, L);
 %!   Sa = sorvel_one_sided (G, L);
 %!   C = sorvel_one_sided (S, L);
-%!   check (B, Xk, "blockSpectra");
-%!   check (s.P, P, "powerSpectra");
-%!   check (s.G, G, "autoSpectraAvg");
-%!   check (s.Sa, Sa, "autoSpectraOneSided");
-%!   check (s.S, S, "crossSpectraAvg");
-%!   check (s.C, C, "crossSpectraOneSided");
+%!   sorvel_check_close (B, Xk, "blockSpectra");
+%!   sorvel_check_close (s.P, P, "powerSpectra");
+%!   sorvel_check_close (s.G, G, "autoSpectraAvg");
+%!   sorvel_check_close (s.Sa, Sa, "autoSpectraOneSided");
+%!   sorvel_check_close (s.S, S, "crossSpectraAvg");
+%!   sorvel_check_close (s.C, C, "crossSpectraOneSided");
 %!   c = squeeze (C(:, r1, :));
-%!   check (squeeze (s.coh(:, r1, :)), abs (c) .^ 2 ./ (Sa .* Sa(:, r1)), "coherence");
+%!   sorvel_check_close (squeeze (s.coh(:, r1, :)), abs (c) .^ 2 ./ (Sa .* Sa(:, r1)), "coherence");
 %!   H1 = c ./ Sa(:, r1);
 %!   H2 = Sa ./ squeeze (C(:, :, r1));
-%!   check (squeeze (s.H(:, r1, :)), (H1 + H2) / 2, "H3");
+%!   sorvel_check_close (squeeze (s.H(:, r1, :)), (H1 + H2) / 2, "H3");
 %! endfor
 
 ## Against the signal package: with a = 1/k the averages are linear means of
@@ -67,8 +61,8 @@
 %!   vk_processor3D (B, 1 / k, s.G, s.S, s.Sa, s.P, s.C, s.coh, s.H, uint8 (1), uint32 (1));
 %! endfor
 %! w = ones (M, 1);
-%! check (s.coh(:, 1, 2), mscohere (x(:, 1), x(:, 2), w, 0, M), "mscohere");
-%! check (s.H(:, 1, 2), tfestimate (x(:, 1), x(:, 2), w, 0, M), "tfestimate");
+%! sorvel_check_close (s.coh(:, 1, 2), mscohere (x(:, 1), x(:, 2), w, 0, M), "mscohere");
+%! sorvel_check_close (s.H(:, 1, 2), tfestimate (x(:, 1), x(:, 2), w, 0, M), "tfestimate");
 
 ## Each estimator on its own; types 0 and 5 write coherence but leave
 ## frfResult.
@@ -85,9 +79,9 @@
 %!   s = fresh (M, N, L);
 %!   s.H = complex (7 * ones (L, N, N), -7);
 %!   vk_processor3D (spectra (x), 1, s.G, s.S, s.Sa, s.P, s.C, s.coh, s.H, uint8 (type), r);
-%!   check (squeeze (s.coh(:, 3, :)), abs (squeeze (C(:, 3, :))) .^ 2 ./ (A .* A(:, 3)), "coherence");
+%!   sorvel_check_close (squeeze (s.coh(:, 3, :)), abs (squeeze (C(:, 3, :))) .^ 2 ./ (A .* A(:, 3)), "coherence");
 %!   if (type >= 1 && type <= 4)
-%!     check (squeeze (s.H(:, 3, :)), want{type}, sprintf ("estimator %d", type));
+%!     sorvel_check_close (squeeze (s.H(:, 3, :)), want{type}, sprintf ("estimator %d", type));
 %!   else
 %!     assert (s.H, complex (7 * ones (L, N, N), -7));
 %!   endif
@@ -117,8 +111,8 @@
 %!   args = {"not", "read", "at all"}(1:extra);
 %!   B = spectra (x);
 %!   vk_processor3D (B, 1, s.G, s.S, s.Sa, s.P, s.C, args{:});
-%!   check (B, fft (x) / M, "blockSpectra");
-%!   check (s.S, sorvel_full_matrix_ref (fft (x) / M), "crossSpectraAvg");
+%!   sorvel_check_close (B, fft (x) / M, "blockSpectra");
+%!   sorvel_check_close (s.S, sorvel_full_matrix_ref (fft (x) / M), "crossSpectraAvg");
 %! endfor
 %! s = fresh (M, N, L);
 %! s.coh(:) = 5; s.H(:) = complex (5, 5);
@@ -138,8 +132,8 @@
 %! vk_processor3D (B, 1, s.G, s.S, s.Sa, s.P, s.C);
 %! X2 = (B0 * (1 / M)) * (1 / M);
 %! assert (B, X2);
-%! check (s.G, abs (X2) .^ 2, "autoSpectraAvg");
-%! check (s.S, sorvel_full_matrix_ref (X2), "crossSpectraAvg");
+%! sorvel_check_close (s.G, abs (X2) .^ 2, "autoSpectraAvg");
+%! sorvel_check_close (s.S, sorvel_full_matrix_ref (X2), "crossSpectraAvg");
 
 ## a = 0 keeps the averages; the one-sided arrays are still rewritten from
 ## them.  L = M doubles every line but line 1, the Nyquist line and the upper
@@ -155,11 +149,11 @@
 %! assert (s.C(2:end, :), complex (2 * ones (M - 1, N * N), 2));
 %! assert (s.C(1, :), complex (ones (1, N * N), 1));
 %! Xk = fft (x) / M;
-%! check (s.P, sorvel_one_sided (abs (Xk) .^ 2, M), "L = M power");
+%! sorvel_check_close (s.P, sorvel_one_sided (abs (Xk) .^ 2, M), "L = M power");
 %! s = fresh (M, N, 1);
 %! vk_processor3D (spectra (x), 1, s.G, s.S, s.Sa, s.P, s.C);
-%! check (s.P, abs (Xk(1, :)) .^ 2, "L = 1 power");
-%! check (s.Sa, s.G(1, :), "L = 1 auto-spectra");
+%! sorvel_check_close (s.P, abs (Xk(1, :)) .^ 2, "L = 1 power");
+%! sorvel_check_close (s.Sa, s.G(1, :), "L = 1 auto-spectra");
 %! assert (isequal (s.C, s.S(1, :, :)));
 
 ## Two-dimensional M x N^2 arrays serve like the three-dimensional ones.
@@ -186,8 +180,8 @@
 %! x = randn (8, 2);
 %! B = spectra (x);
 %! vk_processor3D (B, 1, s.G, s.S, s.Sa, s.P, s.C, s.coh, s.H, uint8 (3), uint32 (1));
-%! check (B, fft (x) / 8, "blockSpectra");
-%! check (s.G, abs (fft (x) / 8) .^ 2, "autoSpectraAvg");
+%! sorvel_check_close (B, fft (x) / 8, "blockSpectra");
+%! sorvel_check_close (s.G, abs (fft (x) / 8) .^ 2, "autoSpectraAvg");
 
 ## NaN and Inf flow through: a NaN element spoils its own line and channel
 ## of the power and auto-spectra, and the cross elements of that line with
@@ -268,24 +262,6 @@
 %!   "channel_range", {good{1:10}, uint32([1 4])}
 %!   "channel_range", {good{1:10}, uint32([intmax("uint32") 1])}
 %! };
-%! for i = 1:rows (bad)
-%!   args = bad{i, 2};
-%!   keep = cell (size (args));
-%!   for j = 1:numel (args)
-%!     if (isnumeric (args{j})) keep{j} = args{j} + 0; endif
-%!   endfor
-%!   id = "";
-%!   try
-%!     vk_processor3D (args{:});
-%!   catch err
-%!     id = err.identifier;
-%!   end_try_catch
-%!   assert (strcmp (id, ["vk_processor3D:" bad{i, 1}]), "case %d raised '%s'", i, id);
-%!   for j = 1:numel (args)
-%!     if (isnumeric (args{j}))
-%!       assert (isequaln (args{j}, keep{j}), "case %d: input %d changed", i, j);
-%!     endif
-%!   endfor
-%! endfor
+%! sorvel_check_bad_inputs ("vk_processor3D", bad);
 %! ## A type that is fine for H1 needs a second reference only for Hr.
 %! vk_processor3D (good{1:9}, uint8 (1), uint32 (2));

@@ -1,100 +1,34 @@
 // vkdft_25D's routine in every build this processor runs, against a scalar
 // reference written in the arithmetic each build must use.
 #include <gtest/gtest.h>
-#include <omp.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <random>
 #include <vector>
 
 #include "reference_chain.hpp"
 #include "sorvel_test_builds.hpp"
+#include "sorvel_test_compare.hpp"
+#include "sorvel_test_reference.hpp"
+#include "sorvel_test_threads.hpp"
 
 namespace {
 
 using sorvel::Build;
 using sorvel::cplx;
+using namespace sorvel::testing;
+using Ref = RefArith;
 
 using DftFn = decltype(&sorvel::sse2::DFT);
 
-struct BuildFn {
-  Build build;
+struct Fns {
   DftFn dft;
-  bool fused;
-  bool avx512;
 };
 
-std::vector<BuildFn> builds() {
-  const BuildFn all[] = {
-      {Build::sse2, &sorvel::sse2::DFT, false, false},
-      {Build::avx2, &sorvel::avx2::DFT, true, false},
-      {Build::avx512, &sorvel::avx512::DFT, true, true},
-  };
-  std::vector<BuildFn> out;
-  for (const auto& b : all)
-    if (sorvel::testing::can_run(b.build)) out.push_back(b);
-  return out;
+std::vector<BuildWith<Fns>> builds() {
+  return builds_with<Fns>({&sorvel::sse2::DFT}, {&sorvel::avx2::DFT}, {&sorvel::avx512::DFT});
 }
-
-// Reference arithmetic: the plain forms, or the fused forms of the AVX builds.
-struct Ref {
-  bool fused;
-  double avg(double y, double x, double a) const {
-    const double d = y - x;
-    return fused ? std::fma(-a, d, y) : y - a * d;
-  }
-  // conj(u) v
-  cplx cross(cplx u, cplx v) const {
-    if (fused) return {std::fma(u.re, v.re, u.im * v.im), std::fma(-u.im, v.re, u.re * v.im)};
-    return {u.re * v.re + u.im * v.im, u.re * v.im - u.im * v.re};
-  }
-  // n conj(d) / |d|^2
-  cplx quot(cplx n, cplx d) const {
-    const double q = d.re * d.re + d.im * d.im;
-    if (fused)
-      return {std::fma(n.re, d.re, n.im * d.im) / q, std::fma(n.im, d.re, -(n.re * d.im)) / q};
-    return {(n.re * d.re + n.im * d.im) / q, (n.im * d.re - n.re * d.im) / q};
-  }
-};
-
-bool same_bits(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
-
-// Exact in the SSE2 and AVX2 builds; the AVX-512 build fuses the sums of
-// squares in its vector loops, so its values may move in the last bits.
-::testing::AssertionResult agrees(double got, double want, bool exact) {
-  if (exact ? same_bits(got, want)
-            : (got == want || std::abs(got - want) <= 1e-14 * std::abs(want) ||
-               (std::isnan(got) && std::isnan(want))))
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << got << " vs " << want;
-}
-::testing::AssertionResult agrees(cplx got, cplx want, bool exact) {
-  auto re = agrees(got.re, want.re, exact);
-  if (!re) return re << " (real part)";
-  auto im = agrees(got.im, want.im, exact);
-  if (!im) return im << " (imaginary part)";
-  return ::testing::AssertionSuccess();
-}
-
-template <class T>
-::testing::AssertionResult same(const std::vector<T>& a, const std::vector<T>& b) {
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto r = agrees(a[i], b[i], true);
-    if (!r) return r << " at element " << i;
-  }
-  return ::testing::AssertionSuccess();
-}
-
-class ThreadCount {
- public:
-  explicit ThreadCount(int n) : old_(omp_get_max_threads()) { omp_set_num_threads(n); }
-  ~ThreadCount() { omp_set_num_threads(old_); }
-
- private:
-  int old_;
-};
 
 constexpr double kUntouched = -7.0;
 
@@ -157,10 +91,7 @@ TEST(Chain, EveryStepInTheBuildsArithmetic) {
             ASSERT_TRUE(same_bits(X[M - j].im, -X[j].im)) << "line " << M - j + 1;
           }
           for (int64_t f = 0; f < M; ++f) {
-            const double n2 = X[f].re * X[f].re + X[f].im * X[f].im;
-            const double s = std::sqrt(n2);
-            const double g0 = before.G[f + ch * M];
-            const double want = b.fused ? std::fma(-a, std::fma(-s, s, g0), g0) : ref.avg(g0, n2, a);
+            const double want = ref.auto_avg(before.G[f + ch * M], Ref::norm2(X[f]), a);
             ASSERT_TRUE(agrees(k.G[f + ch * M], want, exact)) << "autoSpectraAvg line " << f + 1;
 
             const cplx q = ref.cross(k.X[f + r * M], X[f]);
@@ -170,7 +101,7 @@ TEST(Chain, EveryStepInTheBuildsArithmetic) {
                 << "crossSpectraAvg line " << f + 1 << " channel " << ch + 1;
           }
           for (int64_t f = 0; f < L; ++f) {
-            const double m = std::sqrt(X[f].re * X[f].re + X[f].im * X[f].im);
+            const double m = std::sqrt(Ref::norm2(X[f]));
             const double p = f == 0 ? 0.5 * (2.0 * m * m) : 2.0 * m * m;
             ASSERT_TRUE(agrees(k.P[f + ch * L], p, exact)) << "powerSpectra line " << f + 1;
             ASSERT_TRUE(agrees(k.A1[f + ch * L], ref.avg(before.A1[f + ch * L], k.P[f + ch * L], a),
@@ -187,13 +118,14 @@ TEST(Chain, EveryStepInTheBuildsArithmetic) {
             const size_t i = f + ch * L;
             const cplx c = k.C1[i];
             const double Ar = k.A1[f + r * L], Ak = k.A1[i];
-            ASSERT_TRUE(agrees(k.coh[i], (c.re * c.re + c.im * c.im) / (Ar * Ak), exact))
+            ASSERT_TRUE(agrees(k.coh[i], Ref::coherence(c, Ar, Ak), exact))
                 << "coherence line " << f + 1 << " channel " << ch + 1;
-            const cplx h1 = {c.re / Ar, c.im / Ar};
+            const cplx h1 = Ref::h1(c, Ar);
             const cplx h2 = ref.quot({Ak, 0.0}, {c.re, -c.im});
             cplx want = {kUntouched, kUntouched};
             if (type == 1) want = h1;
             if (type == 2) want = h2;
+            // This kernel halves each estimate before the sum.
             if (type == 3) want = {h2.re / 2 + h1.re / 2, h2.im / 2 + h1.im / 2};
             ASSERT_TRUE(agrees(k.H[i], want, true))
                 << "frfResult line " << f + 1 << " channel " << ch + 1;
@@ -213,7 +145,7 @@ TEST(Chain, WithoutTheOptionalStep) {
     std::fill(k.A1.begin(), k.A1.end(), 0.0);
     b.dft(k.x.data(), k.X.data(), k.A1.data(), k.P.data(), k.G.data(), k.S.data(), k.C1.data(),
           nullptr, nullptr, 1, 1.0, k.M, k.N, k.L, 2, false);
-    EXPECT_TRUE(same(k.A1, k.P)) << "a = 1 on zeros gives exactly the new power";
+    EXPECT_TRUE(same_array(k.A1, k.P)) << "a = 1 on zeros gives exactly the new power";
   }
 }
 
@@ -223,18 +155,9 @@ TEST(Chain, ThreadCountDoesNotChangeResults) {
   for (const auto& b : builds()) {
     for (uint8_t type : {uint8_t(1), uint8_t(2), uint8_t(3)}) {
       const Chain start(64, 9, 33, g);
-      std::vector<Chain> runs;
-      for (int threads : {1, 2, 7, 12}) {
-        ThreadCount tc(threads);
-        Chain k = start;
-        k.run(b.dft, 0.5, type, 4, true);
-        runs.push_back(k);
-      }
-      for (size_t i = 1; i < runs.size(); ++i) {
-        EXPECT_TRUE(same(runs[i].C1, runs[0].C1));
-        EXPECT_TRUE(same(runs[i].H, runs[0].H));
-        EXPECT_TRUE(same(runs[i].coh, runs[0].coh));
-      }
+      expect_same_bits_for_thread_counts(
+          start, {1, 2, 7, 12}, [&](Chain& k) { k.run(b.dft, 0.5, type, 4, true); }, &Chain::C1,
+          &Chain::H, &Chain::coh);
     }
   }
 }

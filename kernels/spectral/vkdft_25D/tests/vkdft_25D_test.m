@@ -13,12 +13,6 @@
 %!  s.coh = zeros (L, N);
 %!endfunction
 
-%!function check (got, want, what)
-%!  scale = max (1, max (abs (want(:))));
-%!  err = max (abs (got(:) - want(:))) / scale;
-%!  assert (err < 1e-12, "%s: relative error %g", what, err);
-%!endfunction
-
 ## Several blocks with a = 1/k, even and odd M: every output against fft and
 ## plain arithmetic, with H3 as the estimate.
 %!test
@@ -31,19 +25,19 @@
 %!     a = 1 / k;
 %!     vkdft_25D (x, s.X, s.A1, s.P, s.G, s.S, s.C1, a, uint32 (r), uint8 (3), s.H, s.coh);
 %!     X = fft (x) / M;
-%!     P = 2 * abs (X(1:L, :)) .^ 2; P(1, :) /= 2;
+%!     P = sorvel_one_sided (abs (X) .^ 2, L);
 %!     A1 = A1 - a * (A1 - P);
 %!     G = G - a * (G - abs (X) .^ 2);
 %!     S = S - a * (S - conj (X(:, r)) .* X);
 %!     C1 = sorvel_one_sided (S, L);
-%!     check (s.X, X, "blockSpectra");
-%!     check (s.P, P, "powerSpectra");
-%!     check (s.A1, A1, "powerSpectraAvg");
-%!     check (s.G, G, "autoSpectraAvg");
-%!     check (s.S, S, "crossSpectraAvg");
-%!     check (s.C1, C1, "crossSpectraOneSided");
-%!     check (s.coh, abs (C1) .^ 2 ./ (A1(:, r) .* A1), "coherence");
-%!     check (s.H, (C1 ./ A1(:, r) + A1 ./ conj (C1)) / 2, "H3");
+%!     sorvel_check_close (s.X, X, "blockSpectra");
+%!     sorvel_check_close (s.P, P, "powerSpectra");
+%!     sorvel_check_close (s.A1, A1, "powerSpectraAvg");
+%!     sorvel_check_close (s.G, G, "autoSpectraAvg");
+%!     sorvel_check_close (s.S, S, "crossSpectraAvg");
+%!     sorvel_check_close (s.C1, C1, "crossSpectraOneSided");
+%!     sorvel_check_close (s.coh, abs (C1) .^ 2 ./ (A1(:, r) .* A1), "coherence");
+%!     sorvel_check_close (s.H, (C1 ./ A1(:, r) + A1 ./ conj (C1)) / 2, "H3");
 %!   endfor
 %!   ## The mirrored half is the exact conjugate of the lower half, -0.0 included.
 %!   up = M:-1:floor (M / 2) + 2;  low = 2:numel (up) + 1;
@@ -73,8 +67,8 @@
 %! for ch = [1 3]
 %!   c = mscohere (x(:, r), x(:, ch), rectwin (M), 0, M, 1, "none");
 %!   t = tfestimate (x(:, r), x(:, ch), rectwin (M), 0, M, 1, "none");
-%!   check (s.coh(:, ch), c, sprintf ("coherence of channel %d", ch));
-%!   check (s.H(:, ch), t, sprintf ("H1 of channel %d", ch));
+%!   sorvel_check_close (s.coh(:, ch), c, sprintf ("coherence of channel %d", ch));
+%!   sorvel_check_close (s.H(:, ch), t, sprintf ("H1 of channel %d", ch));
 %! endfor
 
 ## Each estimator on its own; types 0, 4 and 5 write coherence but leave
@@ -84,16 +78,16 @@
 %! x = randn (M, N);
 %! X = fft (x) / M;
 %! C1 = sorvel_one_sided (conj (X(:, r)) .* X, L);
-%! A = 2 * abs (X(1:L, :)) .^ 2; A(1, :) /= 2;
+%! A = sorvel_one_sided (abs (X) .^ 2, L);
 %! want = {C1 ./ A(:, r), A ./ conj(C1)};
 %! want{3} = (want{1} + want{2}) / 2;
 %! for type = 0:5
 %!   s = fresh (M, N, L);
 %!   s.H = complex (7 * ones (L, N), -7);
 %!   vkdft_25D (x, s.X, s.A1, s.P, s.G, s.S, s.C1, 1, uint32 (r), uint8 (type), s.H, s.coh);
-%!   check (s.coh, abs (C1) .^ 2 ./ (A(:, r) .* A), "coherence");
+%!   sorvel_check_close (s.coh, abs (C1) .^ 2 ./ (A(:, r) .* A), "coherence");
 %!   if (type >= 1 && type <= 3)
-%!     check (s.H, want{type}, sprintf ("estimator %d", type));
+%!     sorvel_check_close (s.H, want{type}, sprintf ("estimator %d", type));
 %!   else
 %!     assert (s.H, complex (7 * ones (L, N), -7));
 %!   endif
@@ -132,7 +126,7 @@
 %! t = fresh (3, 1, 2);
 %! vkdft_25D ([1; 2; 4], t.X, t.A1, t.P, t.G, t.S, t.C1, 1, uint32 (1));
 %! assert (t.X(3), conj (t.X(2)));
-%! check (t.X, fft ([1; 2; 4]) / 3, "M = 3");
+%! sorvel_check_close (t.X, fft ([1; 2; 4]) / 3, "M = 3");
 
 ## L = 1 keeps only the DC line in the one-sided arrays; the two-sided ones
 ## still cover every line.
@@ -143,10 +137,10 @@
 %! S0 = s.S + 0;
 %! vkdft_25D (x, s.X, s.A1, s.P, s.G, s.S, s.C1, 0.5, uint32 (2), uint8 (2), s.H, s.coh);
 %! X = fft (x) / M;
-%! check (s.P, abs (X(1, :)) .^ 2, "L = 1 power");
+%! sorvel_check_close (s.P, abs (X(1, :)) .^ 2, "L = 1 power");
 %! assert (s.C1, s.S(1, :));
-%! check (s.G, abs (X) .^ 2 / 2, "autoSpectraAvg");
-%! check (s.S, S0 - 0.5 * (S0 - conj (X(:, 2)) .* X), "crossSpectraAvg");
+%! sorvel_check_close (s.G, abs (X) .^ 2 / 2, "autoSpectraAvg");
+%! sorvel_check_close (s.S, S0 - 0.5 * (S0 - conj (X(:, 2)) .* X), "crossSpectraAvg");
 
 ## With 9, 10 or 11 inputs the optional step is skipped and inputs 10 and 11
 ## are never read; inputs after the twelfth are ignored.
@@ -156,7 +150,7 @@
 %!   s = fresh (M, N, L);
 %!   args = {"not read", "at all"}(1:extra);
 %!   vkdft_25D (x, s.X, s.A1, s.P, s.G, s.S, s.C1, 1, uint32 (1), args{:});
-%!   check (s.X, fft (x) / M, "blockSpectra");
+%!   sorvel_check_close (s.X, fft (x) / M, "blockSpectra");
 %! endfor
 %! s = fresh (M, N, L);
 %! vkdft_25D (x, s.X, s.A1, s.P, s.G, s.S, s.C1, 1, uint32 (1), uint8 (1), s.H, s.coh, "ignored");
@@ -238,8 +232,8 @@
 %! s = fresh (8, 2, 0);
 %! x = randn (8, 2);
 %! vkdft_25D (x, s.X, s.A1, s.P, s.G, s.S, s.C1, 1, uint32 (2), uint8 (3), s.H, s.coh);
-%! check (s.X, fft (x) / 8, "blockSpectra");
-%! check (s.S, conj (s.X(:, 2)) .* s.X, "crossSpectraAvg");
+%! sorvel_check_close (s.X, fft (x) / 8, "blockSpectra");
+%! sorvel_check_close (s.S, conj (s.X(:, 2)) .* s.X, "crossSpectraAvg");
 
 ## Bad input raises the kernel's error and leaves every array unchanged.
 %!test
@@ -276,22 +270,4 @@
 %!   "channel_range", {good{1:8}, uint32(4), good{10}}
 %!   "channel_range", {good{1:8}, intmax("uint32"), good{10:end}}
 %! };
-%! for i = 1:rows (bad)
-%!   args = bad{i, 2};
-%!   keep = cell (size (args));
-%!   for j = 1:numel (args)
-%!     if (isnumeric (args{j})) keep{j} = args{j} + 0; endif
-%!   endfor
-%!   id = "";
-%!   try
-%!     vkdft_25D (args{:});
-%!   catch err
-%!     id = err.identifier;
-%!   end_try_catch
-%!   assert (strcmp (id, ["vkdft_25D:" bad{i, 1}]), "case %d raised '%s'", i, id);
-%!   for j = 1:numel (args)
-%!     if (isnumeric (args{j}))
-%!       assert (isequaln (args{j}, keep{j}), "case %d: input %d changed", i, j);
-%!     endif
-%!   endfor
-%! endfor
+%! sorvel_check_bad_inputs ("vkdft_25D", bad);

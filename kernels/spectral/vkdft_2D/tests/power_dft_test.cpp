@@ -4,7 +4,6 @@
 // lines and columns of the call.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -13,30 +12,25 @@
 #include "power_dft.hpp"
 #include "sorvel/dft.hpp"
 #include "sorvel_test_builds.hpp"
+#include "sorvel_test_compare.hpp"
+#include "sorvel_test_reference.hpp"
 
 namespace {
 
 using sorvel::Build;
 using sorvel::cplx;
+using namespace sorvel::testing;
+using Ref = RefArith;
 using Fn = decltype(&sorvel::sse2::power_dft);
 
-struct BuildFn {
-  Build build;
+struct Fns {
   Fn fn;
-  bool fused;
 };
 
-std::vector<BuildFn> builds() {
-  const BuildFn all[] = {{Build::sse2, &sorvel::sse2::power_dft, false},
-                         {Build::avx2, &sorvel::avx2::power_dft, true},
-                         {Build::avx512, &sorvel::avx512::power_dft, true}};
-  std::vector<BuildFn> out;
-  for (const auto& b : all)
-    if (sorvel::testing::can_run(b.build)) out.push_back(b);
-  return out;
+std::vector<BuildWith<Fns>> builds() {
+  return builds_with<Fns>({&sorvel::sse2::power_dft}, {&sorvel::avx2::power_dft},
+                          {&sorvel::avx512::power_dft});
 }
-
-bool same_bits(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
 
 constexpr double kGuard = -12345.0;
 
@@ -82,10 +76,10 @@ TEST(PowerDft, TransformThenTheBuildsArithmetic) {
       for (int64_t ch = 0; ch < c.N; ++ch) {
         forward.run(before.x.data() + ch * c.M, W.data());
         for (int64_t f = 0; f < c.L; ++f) {
-          double p = W[f].re * W[f].re + W[f].im * W[f].im;
+          double p = Ref::norm2(W[f]);
           if (f == 0) p = 0.5 * p;
-          const double y = before.A[f + ch * c.L], d = y - p;
-          const double avg = b.fused ? std::fma(-a, d, y) : y - a * d;
+          const double y = before.A[f + ch * c.L];
+          const double avg = Ref{b.fused}.avg(y, p, a);
           const double got_p = k.P[f + ch * c.L], got_a = k.A[f + ch * c.L];
           if (b.build == Build::avx512) {  // the fused sum of squares differs in the last bit
             ASSERT_NEAR(got_p, p, 4e-16 * p) << c.M << " " << f;

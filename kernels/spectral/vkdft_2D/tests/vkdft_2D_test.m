@@ -2,18 +2,8 @@
 ## its average in the caller's arrays, compared with Octave's own fft and
 ## plain arithmetic.
 
-%!function check (got, want, what)
-%!  scale = max (1, max (abs (want(:))));
-%!  err = max (abs (got(:) - want(:))) / scale;
-%!  assert (err < 1e-12, "%s: relative error %g", what, err);
-%!endfunction
-
 %!function P = one_sided_power (x, L)
-%!  X = fft (x, [], 1) / rows (x);
-%!  P = 2 * abs (X(1:L, :)) .^ 2;
-%!  if (L >= 1)
-%!    P(1, :) /= 2;
-%!  endif
+%!  P = sorvel_one_sided (abs (fft (x, [], 1) / rows (x)) .^ 2, L);
 %!endfunction
 
 ## Several blocks with a = 1/k give the linear mean of the block powers; even
@@ -30,9 +20,9 @@
 %!     vkdft_2D (x, A, P, 1 / k);
 %!     assert (isequal (x, keep), "timeBlocks changed");
 %!     want = one_sided_power (x, L);
-%!     check (P, want, sprintf ("powerSpectra, M = %d", M));
+%!     sorvel_check_close (P, want, sprintf ("powerSpectra, M = %d", M));
 %!     mean_power += (want - mean_power) / k;
-%!     check (A, mean_power, sprintf ("powerSpectraAvg, M = %d", M));
+%!     sorvel_check_close (A, mean_power, sprintf ("powerSpectraAvg, M = %d", M));
 %!   endfor
 %! endfor
 
@@ -57,7 +47,7 @@
 %! A = 5 + zeros (L, N); P = zeros (L, N);
 %! vkdft_2D (x, A, P, 0);
 %! assert (A, 5 + zeros (L, N));
-%! check (P, one_sided_power (x, L), "powerSpectra with a = 0");
+%! sorvel_check_close (P, one_sided_power (x, L), "powerSpectra with a = 0");
 %! A = zeros (L, N); P = zeros (L, N);
 %! vkdft_2D (x, A, P, 1);
 %! assert (A, P);
@@ -69,7 +59,7 @@
 %! vkdft_2D (x, A, P, 0.5);
 %! assert (all (isnan (P(:, 2)))); assert (all (isnan (A(:, 2))));
 %! assert (! any (isfinite (P(:, 3))));
-%! check (P(:, 1), one_sided_power (x(:, 1), L), "finite channel");
+%! sorvel_check_close (P(:, 1), one_sided_power (x(:, 1), L), "finite channel");
 
 ## N = 0, M = 0 with L = 0, and L = 0: nothing to write, no error.
 %!test
@@ -102,22 +92,4 @@
 %!   "line_count",    {randn(7, N), zeros(5, N), zeros(5, N), good{4}}
 %!   "line_count",    {zeros(0, N), zeros(1, N), zeros(1, N), good{4}}
 %! };
-%! for i = 1:rows (bad)
-%!   args = bad{i, 2};
-%!   keep = cell (size (args));
-%!   for j = 1:numel (args)
-%!     if (isnumeric (args{j})) keep{j} = args{j} + 0; endif
-%!   endfor
-%!   id = "";
-%!   try
-%!     vkdft_2D (args{:});
-%!   catch err
-%!     id = err.identifier;
-%!   end_try_catch
-%!   assert (strcmp (id, ["vkdft_2D:" bad{i, 1}]), "case %d raised '%s'", i, id);
-%!   for j = 1:numel (args)
-%!     if (isnumeric (args{j}))
-%!       assert (isequaln (args{j}, keep{j}), "case %d: input %d changed", i, j);
-%!     endif
-%!   endfor
-%! endfor
+%! sorvel_check_bad_inputs ("vkdft_2D", bad);

@@ -1,9 +1,7 @@
 // vkdft_3D's routine in every build this processor runs, against a scalar
 // reference written in the arithmetic each build must use.
 #include <gtest/gtest.h>
-#include <omp.h>
 
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -11,84 +9,31 @@
 
 #include "dft_chain.hpp"
 #include "sorvel_test_builds.hpp"
+#include "sorvel_test_compare.hpp"
+#include "sorvel_test_random.hpp"
+#include "sorvel_test_reference.hpp"
+#include "sorvel_test_threads.hpp"
 
 namespace {
 
 using sorvel::Build;
 using sorvel::cplx;
+using namespace sorvel::testing;
+using Ref = RefArith;
 
 using DftFn = decltype(&sorvel::sse2::DFT);
 using CrossFn = decltype(&sorvel::sse2::cross_spectral_average);
 
-struct BuildFns {
-  Build build;
+struct Fns {
   DftFn dft;
   CrossFn cross;
-  bool fused;
 };
 
-std::vector<BuildFns> builds() {
-  std::vector<BuildFns> all = {
-      {Build::sse2, &sorvel::sse2::DFT, &sorvel::sse2::cross_spectral_average, false},
-      {Build::avx2, &sorvel::avx2::DFT, &sorvel::avx2::cross_spectral_average, true},
-      {Build::avx512, &sorvel::avx512::DFT, &sorvel::avx512::cross_spectral_average, true},
-  };
-  std::vector<BuildFns> out;
-  for (const auto& b : all)
-    if (sorvel::testing::can_run(b.build)) out.push_back(b);
-  return out;
+std::vector<BuildWith<Fns>> builds() {
+  return builds_with<Fns>({&sorvel::sse2::DFT, &sorvel::sse2::cross_spectral_average},
+                          {&sorvel::avx2::DFT, &sorvel::avx2::cross_spectral_average},
+                          {&sorvel::avx512::DFT, &sorvel::avx512::cross_spectral_average});
 }
-
-// Reference arithmetic: the plain forms, or the fused forms of the AVX builds.
-struct Ref {
-  bool fused;
-  double avg(double y, double x, double a) const {
-    const double d = y - x;
-    return fused ? std::fma(-a, d, y) : y - a * d;
-  }
-  cplx cross(cplx u, cplx v) const {
-    if (fused) return {std::fma(u.re, v.re, u.im * v.im), std::fma(-u.im, v.re, u.re * v.im)};
-    return {u.re * v.re + u.im * v.im, u.re * v.im - u.im * v.re};
-  }
-  cplx quot(cplx n, cplx d) const {
-    const double q = d.re * d.re + d.im * d.im;
-    if (fused)
-      return {std::fma(n.re, d.re, n.im * d.im) / q, std::fma(n.im, d.re, -(n.re * d.im)) / q};
-    return {(n.re * d.re + n.im * d.im) / q, (n.im * d.re - n.re * d.im) / q};
-  }
-};
-
-std::vector<cplx> random_complex(size_t n, std::mt19937& g) {
-  std::normal_distribution<double> d;
-  std::vector<cplx> v(n);
-  for (auto& c : v) c = {d(g), d(g)};
-  return v;
-}
-
-bool same_bits(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
-
-::testing::AssertionResult same(const cplx* a, const cplx* b, size_t n) {
-  for (size_t i = 0; i < n; ++i)
-    if (!same_bits(a[i].re, b[i].re) || !same_bits(a[i].im, b[i].im))
-      return ::testing::AssertionFailure() << "element " << i << ": (" << a[i].re << ", " << a[i].im
-                                           << ") vs (" << b[i].re << ", " << b[i].im << ")";
-  return ::testing::AssertionSuccess();
-}
-::testing::AssertionResult same(const double* a, const double* b, size_t n) {
-  for (size_t i = 0; i < n; ++i)
-    if (!same_bits(a[i], b[i]))
-      return ::testing::AssertionFailure() << "element " << i << ": " << a[i] << " vs " << b[i];
-  return ::testing::AssertionSuccess();
-}
-
-class ThreadCount {
- public:
-  explicit ThreadCount(int n) : old_(omp_get_max_threads()) { omp_set_num_threads(n); }
-  ~ThreadCount() { omp_set_num_threads(old_); }
-
- private:
-  int old_;
-};
 
 // The cross-spectral average over every tile remainder, column alignment and
 // thread count equals a plain triple loop in the build's arithmetic.
@@ -116,7 +61,7 @@ TEST(CrossSpectralAverage, MatchesPlainTripleLoop) {
             cplx* S = buf.data() + offset;
             std::memcpy(S, S0.data(), S0.size() * sizeof(cplx));
             b.cross(X.data(), S, M, N, w);
-            EXPECT_TRUE(same(S, expect.data(), expect.size()))
+            EXPECT_TRUE(same_array(S, expect.data(), expect.size()))
                 << sorvel::build_name(b.build) << " N=" << N << " M=" << M << " offset=" << offset
                 << " threads=" << threads;
           }
@@ -134,7 +79,7 @@ TEST(CrossSpectralAverage, WeightsZeroAndOne) {
     const auto S0 = random_complex(M * N * N, g);
     std::vector<cplx> S = S0;
     b.cross(X.data(), S.data(), M, N, 0.0);
-    EXPECT_TRUE(same(S.data(), S0.data(), S.size())) << "w = 0 keeps every element";
+    EXPECT_TRUE(same_array(S, S0)) << "w = 0 keeps every element";
 
     std::vector<cplx> Z(M * N * N, {0.0, 0.0});
     b.cross(X.data(), Z.data(), M, N, 1.0);
@@ -144,7 +89,7 @@ TEST(CrossSpectralAverage, WeightsZeroAndOne) {
         for (int64_t f = 0; f < M; ++f) {
           const cplx p = ref.cross(X[f + a * M], X[f + bb * M]);
           const cplx s = Z[f + a * M + bb * M * N];
-          ASSERT_TRUE(same_bits(s.re, p.re) && same_bits(s.im, p.im)) << "w = 1 on zeros gives p";
+          ASSERT_TRUE(same_bits(s, p)) << "w = 1 on zeros gives p";
           if (a == bb && !b.fused) {
             ASSERT_EQ(s.im, 0.0) << "plain diagonal is real";
           }
@@ -196,16 +141,12 @@ TEST(Chain, EveryStepInTheBuildsArithmetic) {
         const int64_t M = c.M, N = c.N, L = c.L;
         for (int64_t ch = 0; ch < N; ++ch) {
           for (int64_t f = 0; f < M; ++f) {
-            const cplx X = k.X[f + ch * M];
-            const double n2 = X.re * X.re + X.im * X.im;
-            const double s = std::sqrt(n2);
-            const double g0 = before.G[f + ch * M];
-            const double expect = b.fused ? std::fma(-a, std::fma(-s, s, g0), g0) : ref.avg(g0, n2, a);
+            const double n2 = Ref::norm2(k.X[f + ch * M]);
+            const double expect = ref.auto_avg(before.G[f + ch * M], n2, a);
             ASSERT_TRUE(same_bits(k.G[f + ch * M], expect)) << "autoSpectraAvg " << f << "," << ch;
           }
           for (int64_t f = 0; f < L; ++f) {
-            const cplx X = k.X[f + ch * M];
-            const double s = std::sqrt(X.re * X.re + X.im * X.im);
+            const double s = std::sqrt(Ref::norm2(k.X[f + ch * M]));
             double p = (2.0 * s) * s;
             if (f == 0) p = 0.5 * p;
             ASSERT_TRUE(same_bits(k.P[f + ch * L], p)) << "powerSpectra";
@@ -220,12 +161,11 @@ TEST(Chain, EveryStepInTheBuildsArithmetic) {
               const cplx s0 = before.S[f + aa * M + bb * M * N];
               const cplx p = ref.cross(k.X[f + aa * M], k.X[f + bb * M]);
               const cplx s = k.S[f + aa * M + bb * M * N];
-              ASSERT_TRUE(same_bits(s.re, ref.avg(s0.re, p.re, a)) &&
-                          same_bits(s.im, ref.avg(s0.im, p.im, a)));
+              ASSERT_TRUE(same_bits(s, cplx{ref.avg(s0.re, p.re, a), ref.avg(s0.im, p.im, a)}));
               if (f < L) {
                 const cplx o = k.C[f + aa * L + bb * L * N];
                 const double m = f == 0 ? 1.0 : 2.0;
-                ASSERT_TRUE(same_bits(o.re, m * s.re) && same_bits(o.im, m * s.im)) << "one-sided";
+                ASSERT_TRUE(same_bits(o, cplx{m * s.re, m * s.im})) << "one-sided";
               }
             }
         // Coherence and the estimate, only in the slice (:, r1, :).
@@ -242,15 +182,16 @@ TEST(Chain, EveryStepInTheBuildsArithmetic) {
               }
               const cplx c = Cf(f, r1, bb);
               const double A1 = k.P1[f + r1 * L], Ab = k.P1[f + bb * L];
-              ASSERT_TRUE(same_bits(k.coh[i], (c.re * c.re + c.im * c.im) / (Ab * A1))) << "coherence";
-              const cplx h1 = {c.re / A1, c.im / A1};
+              ASSERT_TRUE(same_bits(k.coh[i], Ref::coherence(c, Ab, A1))) << "coherence";
+              const cplx h1 = Ref::h1(c, A1);
               const cplx h2 = ref.quot({Ab, 0.0}, Cf(f, bb, r1));
               cplx want = {-7.0, -7.0};
               if (type == 1) want = h1;
               if (type == 2) want = h2;
+              // This kernel halves each estimate before the sum.
               if (type == 3) want = {h1.re / 2.0 + h2.re / 2.0, h1.im / 2.0 + h2.im / 2.0};
               if (type == 4) want = ref.quot(Cf(f, r2, bb), Cf(f, r2, r1));
-              ASSERT_TRUE(same_bits(k.H[i].re, want.re) && same_bits(k.H[i].im, want.im))
+              ASSERT_TRUE(same_bits(k.H[i], want))
                   << "estimator " << int(type) << " f=" << f << " b=" << bb << " "
                   << sorvel::build_name(b.build) << " M=" << M << " N=" << N << " L=" << L;
             }
@@ -279,19 +220,9 @@ TEST(Chain, ThreadCountDoesNotChangeResults) {
     for (uint8_t type : {uint8_t(3), uint8_t(4)}) {
       const Chain start(64, 9, 40, g);
       const int32_t r[2] = {4, 2};
-      std::vector<Chain> runs;
-      for (int threads : {1, 2, 7, 12}) {
-        ThreadCount tc(threads);
-        Chain k = start;
-        k.run(b.dft, 0.5, type, r, true);
-        runs.push_back(k);
-      }
-      for (size_t i = 1; i < runs.size(); ++i) {
-        EXPECT_TRUE(same(runs[i].S.data(), runs[0].S.data(), runs[0].S.size()));
-        EXPECT_TRUE(same(runs[i].C.data(), runs[0].C.data(), runs[0].C.size()));
-        EXPECT_TRUE(same(runs[i].H.data(), runs[0].H.data(), runs[0].H.size()));
-        EXPECT_TRUE(same(runs[i].coh.data(), runs[0].coh.data(), runs[0].coh.size()));
-      }
+      expect_same_bits_for_thread_counts(
+          start, {1, 2, 7, 12}, [&](Chain& k) { k.run(b.dft, 0.5, type, r, true); }, &Chain::S,
+          &Chain::C, &Chain::H, &Chain::coh);
     }
   }
 }
@@ -336,7 +267,7 @@ TEST(Chain, EmptyExtentsWriteNothing) {
     const int32_t r[1] = {1};
     b.dft(k.x.data(), k.X.data(), nullptr, nullptr, k.G.data(), k.S.data(), nullptr, nullptr,
           nullptr, &type, 0.5, k.M, k.N, k.L, r, true);
-    EXPECT_FALSE(same(k.S.data(), S0.data(), S0.size()));
+    EXPECT_FALSE(same_array(k.S, S0));
     // M = 0 with no lines at all.
     b.dft(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
           0.5, 0, 3, 0, nullptr, false);

@@ -16,12 +16,6 @@
 %!  vkdft_3D (x, s.X, s.P1, s.P, s.G, s.S, s.C, a, varargin{:});
 %!endfunction
 
-%!function check (got, want, what)
-%!  scale = max (1, max (abs (want(:))));
-%!  err = max (abs (got(:) - want(:))) / scale;
-%!  assert (err < 1e-12, "%s: relative error %g", what, err);
-%!endfunction
-
 ## Several blocks with a = 1/k: every output against fft and plain arithmetic.
 %!test
 %! M = 64; N = 4; L = 33; r1 = 2;
@@ -32,22 +26,22 @@
 %!   a = 1 / k;
 %!   vkdft_3D (x, s.X, s.P1, s.P, s.G, s.S, s.C, a, uint32 (r1), uint8 (3), s.H, s.coh);
 %!   Xk = fft (x) / M;
-%!   P = 2 * abs (Xk(1:L, :)) .^ 2; P(1, :) /= 2;
+%!   P = sorvel_one_sided (abs (Xk) .^ 2, L);
 %!   P1 = P1 - a * (P1 - P);
 %!   G = G - a * (G - abs (Xk) .^ 2);
 %!   S = S - a * (S - sorvel_full_matrix_ref (Xk));
-%!   check (s.X, Xk, "blockSpectra");
-%!   check (s.P, P, "powerSpectra");
-%!   check (s.P1, P1, "powerSpectraAvg");
-%!   check (s.G, G, "autoSpectraAvg");
-%!   check (s.S, S, "crossSpectraAvg");
+%!   sorvel_check_close (s.X, Xk, "blockSpectra");
+%!   sorvel_check_close (s.P, P, "powerSpectra");
+%!   sorvel_check_close (s.P1, P1, "powerSpectraAvg");
+%!   sorvel_check_close (s.G, G, "autoSpectraAvg");
+%!   sorvel_check_close (s.S, S, "crossSpectraAvg");
 %!   C = sorvel_one_sided (S, L);
-%!   check (s.C, C, "crossSpectraOneSided");
+%!   sorvel_check_close (s.C, C, "crossSpectraOneSided");
 %!   coh = abs (squeeze (C(:, r1, :))) .^ 2 ./ (P1 .* P1(:, r1));
-%!   check (squeeze (s.coh(:, r1, :)), coh, "coherence");
+%!   sorvel_check_close (squeeze (s.coh(:, r1, :)), coh, "coherence");
 %!   H1 = squeeze (C(:, r1, :)) ./ P1(:, r1);
 %!   H2 = P1 ./ squeeze (C(:, :, r1));
-%!   check (squeeze (s.H(:, r1, :)), (H1 + H2) / 2, "H3");
+%!   sorvel_check_close (squeeze (s.H(:, r1, :)), (H1 + H2) / 2, "H3");
 %! endfor
 %! ## The mirrored half is the exact conjugate, -0.0 included.
 %! assert (s.X(M:-1:M/2+2, :), conj (s.X(2:M/2, :)));
@@ -59,7 +53,7 @@
 %! x = randn (M, N);
 %! Xk = fft (x) / M;
 %! C = sorvel_one_sided (sorvel_full_matrix_ref (Xk), L);
-%! A = 2 * abs (Xk(1:L, :)) .^ 2; A(1, :) /= 2;
+%! A = sorvel_one_sided (abs (Xk) .^ 2, L);
 %! want = {squeeze(C(:, 3, :)) ./ A(:, 3), A ./ squeeze(C(:, :, 3)), [], ...
 %!         squeeze(C(:, 1, :)) ./ C(:, 1, 3)};
 %! want{3} = (want{1} + want{2}) / 2;
@@ -69,7 +63,7 @@
 %!   vkdft_3D (x, s.X, s.P1, s.P, s.G, s.S, s.C, 1, r, uint8 (type), s.H, s.coh);
 %!   assert (any (s.coh(:, 3, :)(:) != 0));
 %!   if (type >= 1 && type <= 4)
-%!     check (squeeze (s.H(:, 3, :)), want{type}, sprintf ("estimator %d", type));
+%!     sorvel_check_close (squeeze (s.H(:, 3, :)), want{type}, sprintf ("estimator %d", type));
 %!   else
 %!     assert (s.H, complex (7 * ones (L, N, N), -7));
 %!   endif
@@ -116,12 +110,11 @@
 %! assert (s.P1, 3 * ones (M, N)); assert (s.G, 2 * ones (M, N));
 %! assert (s.S, complex (ones (M, N, N), 1));
 %! Xk = fft (x) / M;
-%! P = 2 * abs (Xk) .^ 2; P(1, :) /= 2;
-%! check (s.P, P, "L = M power");
+%! sorvel_check_close (s.P, sorvel_one_sided (abs (Xk) .^ 2, M), "L = M power");
 %! assert (s.C(2:end, :), complex (2 * ones (M - 1, N * N), 2));
 %! s = fresh (M, N, 1);
 %! vkdft_3D (x, s.X, s.P1, s.P, s.G, s.S, s.C, 1);
-%! check (s.P, abs (Xk(1, :)) .^ 2, "L = 1 power");
+%! sorvel_check_close (s.P, abs (Xk(1, :)) .^ 2, "L = 1 power");
 
 ## Two-dimensional M x N^2 arrays serve like the three-dimensional ones.
 %!test
@@ -185,24 +178,6 @@
 %!   "channel_range", {good{1:8}, uint32([1 4]), good{10:end}}
 %!   "channel_range", {good{1:8}, uint32([intmax("uint32") 1]), good{10:end}}
 %! };
-%! for i = 1:rows (bad)
-%!   args = bad{i, 2};
-%!   keep = cell (size (args));
-%!   for j = 1:numel (args)
-%!     if (isnumeric (args{j})) keep{j} = args{j} + 0; endif
-%!   endfor
-%!   id = "";
-%!   try
-%!     vkdft_3D (args{:});
-%!   catch err
-%!     id = err.identifier;
-%!   end_try_catch
-%!   assert (strcmp (id, ["vkdft_3D:" bad{i, 1}]), "case %d raised '%s'", i, id);
-%!   for j = 1:numel (args)
-%!     if (isnumeric (args{j}))
-%!       assert (isequaln (args{j}, keep{j}), "case %d: input %d changed", i, j);
-%!     endif
-%!   endfor
-%! endfor
+%! sorvel_check_bad_inputs ("vkdft_3D", bad);
 %! ## A type that is fine for H1 needs a second reference only for Hr.
 %! vkdft_3D (good{1:8}, uint32 (2), uint8 (1), good{11:12});

@@ -14,21 +14,16 @@ namespace {
 
 using sorvel::Build;
 using sorvel::cplx;
+using namespace sorvel::testing;
 using Fn = decltype(&sorvel::sse2::pink_shape);
 
-struct BuildFn {
-  Build build;
+struct Fns {
   Fn fn;
 };
 
-std::vector<BuildFn> builds() {
-  const BuildFn all[] = {{Build::sse2, &sorvel::sse2::pink_shape},
-                         {Build::avx2, &sorvel::avx2::pink_shape},
-                         {Build::avx512, &sorvel::avx512::pink_shape}};
-  std::vector<BuildFn> out;
-  for (const auto& b : all)
-    if (sorvel::testing::can_run(b.build)) out.push_back(b);
-  return out;
+std::vector<BuildWith<Fns>> builds() {
+  return builds_with<Fns>({&sorvel::sse2::pink_shape}, {&sorvel::avx2::pink_shape},
+                          {&sorvel::avx512::pink_shape});
 }
 
 // y = x filtered by gain 1/sqrt(k+1) on lines k and M-k, k = 0 ... floor(M/2):

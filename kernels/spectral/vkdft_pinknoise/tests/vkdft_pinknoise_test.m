@@ -85,22 +85,4 @@
 %!   "type_error",    {"noise"}
 %!   "size_error",    {zeros(2^31, 0)}
 %! };
-%! for i = 1:rows (bad)
-%!   args = bad{i, 2};
-%!   keep = cell (size (args));
-%!   for j = 1:numel (args)
-%!     if (isnumeric (args{j}) || islogical (args{j})) keep{j} = args{j} + 0; endif
-%!   endfor
-%!   id = "";
-%!   try
-%!     vkdft_pinknoise (args{:});
-%!   catch err
-%!     id = err.identifier;
-%!   end_try_catch
-%!   assert (strcmp (id, ["vkdft_pinknoise:" bad{i, 1}]), "case %d raised '%s'", i, id);
-%!   for j = 1:numel (args)
-%!     if (! isempty (keep{j}))
-%!       assert (isequal (args{j}, keep{j}), "case %d: input changed", i);
-%!     endif
-%!   endfor
-%! endfor
+%! sorvel_check_bad_inputs ("vkdft_pinknoise", bad);
