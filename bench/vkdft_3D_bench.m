@@ -9,7 +9,7 @@ for N = [8 16 32 64]
   S = complex (zeros (M, N, N)); C = complex (zeros (L, N, N));
   H = complex (zeros (L, N, N)); coh = zeros (L, N, N);
   r1 = 1; a = 0.5;
-  reps = 5;
+  reps = 10;
   t_k = inf;
   for r = 1:reps
     t0 = tic;

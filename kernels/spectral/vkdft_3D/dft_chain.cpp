@@ -14,6 +14,14 @@ namespace {
 
 constexpr int32_t kTile = 32;
 
+// The same column's lines of the next line tile, one cache line (four
+// elements) at a time: a tile walks many columns in short runs, too many for
+// the hardware to follow on its own.  A prefetch never faults, so running
+// past the last tile is harmless.
+inline void prefetch_next_tile(const cplx* s, int32_t f) {
+  if ((f & 3) == 0) __builtin_prefetch(s + f + kTile, 1, 2);
+}
+
 // One tile of lines for a 2 x 2 block of channel pairs (a, a+1) x (b, b+1):
 // every X value of a line serves two products.
 inline void block2x2(const cplx* __restrict xa0, const cplx* __restrict xa1,
@@ -21,6 +29,10 @@ inline void block2x2(const cplx* __restrict xa0, const cplx* __restrict xa1,
                      cplx* __restrict s00, cplx* __restrict s10, cplx* __restrict s01,
                      cplx* __restrict s11, int32_t lines, double w) {
   for (int32_t f = 0; f < lines; ++f) {
+    prefetch_next_tile(s00, f);
+    prefetch_next_tile(s10, f);
+    prefetch_next_tile(s01, f);
+    prefetch_next_tile(s11, f);
     const cplx u0 = xa0[f], u1 = xa1[f], v0 = xb0[f], v1 = xb1[f];
     s00[f] = ops::cross_average(s00[f], u0, v0, w);
     s10[f] = ops::cross_average(s10[f], u1, v0, w);
@@ -33,6 +45,8 @@ inline void block1x2(const cplx* __restrict xa, const cplx* __restrict xb0,
                      const cplx* __restrict xb1, cplx* __restrict s0, cplx* __restrict s1,
                      int32_t lines, double w) {
   for (int32_t f = 0; f < lines; ++f) {
+    prefetch_next_tile(s0, f);
+    prefetch_next_tile(s1, f);
     const cplx u = xa[f];
     s0[f] = ops::cross_average(s0[f], u, xb0[f], w);
     s1[f] = ops::cross_average(s1[f], u, xb1[f], w);
@@ -41,7 +55,10 @@ inline void block1x2(const cplx* __restrict xa, const cplx* __restrict xb0,
 
 inline void block1x1(const cplx* __restrict xa, const cplx* __restrict xb, cplx* __restrict s,
                      int32_t lines, double w) {
-  for (int32_t f = 0; f < lines; ++f) s[f] = ops::cross_average(s[f], xa[f], xb[f], w);
+  for (int32_t f = 0; f < lines; ++f) {
+    prefetch_next_tile(s, f);
+    s[f] = ops::cross_average(s[f], xa[f], xb[f], w);
+  }
 }
 
 // Pages b = blo ... bhi of the cross-spectral matrix, in tiles of 32 output
