@@ -1,5 +1,6 @@
-// The cross-spectral step of vkdft_3D against the memory bandwidth it is
-// bound by: a streaming in-place update over the same number of bytes.
+// The cross-spectral steps of vkdft_3D (tiled) and vk_processor3D (plain
+// loops) against the memory bandwidth they are bound by: a streaming in-place
+// update over the same number of bytes.
 #include <omp.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "dft_chain.hpp"
+#include "processor_chain.hpp"
 #include "sorvel/dispatch.hpp"
 
 namespace {
@@ -39,10 +41,11 @@ int main() {
   const int64_t M = 4096;
   using CrossFn = decltype(&sorvel::sse2::cross_spectral_average);
   static constexpr CrossFn builds[] = SORVEL_BUILDS4(cross_spectral_average);
+  static constexpr CrossFn processor_builds[] = SORVEL_BUILDS4(cross_spectral_update);
   const sorvel::Build chosen = sorvel::choose_build(sorvel::Scheme::four);
   std::printf("threads %d, dispatched build %s\n", omp_get_max_threads(), sorvel::build_name(chosen));
-  std::printf("%4s %12s %12s %12s %10s %10s\n", "N", "cross ms", "stream ms", "GB/s", "of stream",
-              "AVX2 ms");
+  std::printf("%4s %10s %10s %8s %10s %10s %10s %10s\n", "N", "stream ms", "3D ms", "GB/s",
+              "of stream", "3D AVX2", "proc ms", "of stream");
   std::mt19937 g(1);
   std::normal_distribution<double> d;
   for (int64_t N : {8, 16, 32, 64}) {
@@ -54,10 +57,13 @@ int main() {
         best_seconds([&] { builds[int(chosen)](X.data(), S.data(), M, N, 0.5); }, reps);
     const double t_avx2 = best_seconds(
         [&] { sorvel::avx2::cross_spectral_average(X.data(), S.data(), M, N, 0.5); }, reps);
+    const double t_proc =
+        best_seconds([&] { processor_builds[int(chosen)](X.data(), S.data(), M, N, 0.5); }, reps);
     const double t_stream = best_seconds([&] { stream_update(y.data(), int64_t(y.size()), 0.5, 2.0); }, reps);
     const double bytes = 2.0 * double(S.size()) * sizeof(cplx);
-    std::printf("%4ld %12.3f %12.3f %12.1f %9.0f%% %10.3f\n", long(N), t_cross * 1e3, t_stream * 1e3,
-                bytes / t_cross / 1e9, 100.0 * t_stream / t_cross, t_avx2 * 1e3);
+    std::printf("%4ld %10.3f %10.3f %8.1f %9.0f%% %10.3f %10.3f %9.0f%%\n", long(N), t_stream * 1e3,
+                t_cross * 1e3, bytes / t_cross / 1e9, 100.0 * t_stream / t_cross, t_avx2 * 1e3,
+                t_proc * 1e3, 100.0 * t_stream / t_proc);
   }
   return 0;
 }
