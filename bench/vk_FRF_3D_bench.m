@@ -2,9 +2,7 @@
 ## vectorised Octave code, for every estimator type.  Run from the repository
 ## root: octave-cli bench/vk_FRF_3D_bench.m (SORVEL_MEX_DIR selects another
 ## plug-in directory than build/mex).
-mexdir = getenv ("SORVEL_MEX_DIR");
-if (isempty (mexdir)) mexdir = "build/mex"; endif
-addpath (mexdir);
+source (fullfile (fileparts (mfilename ("fullpath")), "sorvel_bench_path.m"));
 M = 4096; L = M / 2 + 1; r = 2; reps = 5;
 names = {"H1", "H2", "H3", "Hr"};
 printf ("vk_FRF_3D, M = %d, L = %d\n", M, L);

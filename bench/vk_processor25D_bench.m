@@ -4,11 +4,7 @@
 ## timed.
 ## Run from the repository root: octave-cli bench/vk_processor25D_bench.m
 ## (SORVEL_MEX_DIR names another plug-in directory than build/mex).
-mex_dir = getenv ("SORVEL_MEX_DIR");
-if (isempty (mex_dir))
-  mex_dir = "build/mex";
-endif
-addpath (mex_dir);
+source (fullfile (fileparts (mfilename ("fullpath")), "sorvel_bench_path.m"));
 M = 4096; L = M / 2 + 1; r = 1; a = 0.5; reps = 20;
 printf ("vk_processor25D, M = %d, H3 and coherence\n", M);
 printf ("%4s %12s %12s %8s\n", "N", "kernel ms", "octave ms", "ratio");

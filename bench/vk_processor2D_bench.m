@@ -2,9 +2,7 @@
 ## written as vectorised Octave code.  Run from the repository root:
 ## octave-cli bench/vk_processor2D_bench.m (SORVEL_MEX_DIR selects another
 ## plug-in directory than build/mex).
-mexdir = getenv ("SORVEL_MEX_DIR");
-if (isempty (mexdir)) mexdir = "build/mex"; endif
-addpath (mexdir);
+source (fullfile (fileparts (mfilename ("fullpath")), "sorvel_bench_path.m"));
 M = 4096; L = M / 2 + 1; a = 0.5; reps = 20;
 printf ("vk_processor2D, M = %d, L = %d\n", M, L);
 printf ("%4s %12s %12s %8s\n", "N", "kernel ms", "octave ms", "ratio");

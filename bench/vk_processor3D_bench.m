@@ -1,12 +1,7 @@
 ## vk_processor3D against the same chain written as vectorised Octave code.
 ## Run from the repository root: octave-cli bench/vk_processor3D_bench.m
-## (another build directory: octave-cli bench/vk_processor3D_bench.m build-x)
-args = argv ();
-mexdir = "build/mex";
-if (! isempty (args))
-  mexdir = fullfile (args{1}, "mex");
-endif
-addpath (mexdir);
+## (SORVEL_MEX_DIR names another plug-in directory than build/mex).
+source (fullfile (fileparts (mfilename ("fullpath")), "sorvel_bench_path.m"));
 M = 4096; L = M / 2 + 1;
 printf ("%4s %12s %12s %8s\n", "N", "kernel ms", "octave ms", "ratio");
 for N = [8 16 32 64]

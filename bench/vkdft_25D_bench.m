@@ -4,11 +4,7 @@
 ## are timed with the host's own setting and again with one FFTW thread.
 ## Run from the repository root: octave-cli bench/vkdft_25D_bench.m
 ## (SORVEL_MEX_DIR names another plug-in directory than build/mex).
-mex_dir = getenv ("SORVEL_MEX_DIR");
-if (isempty (mex_dir))
-  mex_dir = "build/mex";
-endif
-addpath (mex_dir);
+source (fullfile (fileparts (mfilename ("fullpath")), "sorvel_bench_path.m"));
 M = 4096; L = M / 2 + 1; r = 1; a = 0.5; reps = 20;
 host_threads = fftw ("threads");
 for threads = unique ([host_threads 1], "stable")

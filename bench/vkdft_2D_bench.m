@@ -4,9 +4,7 @@
 ##
 ## The kernel's transforms are planned with the host's FFTW thread count, so
 ## the table is printed twice: with the host's setting and with one thread.
-mexdir = getenv ("SORVEL_MEX_DIR");
-if (isempty (mexdir)) mexdir = "build/mex"; endif
-addpath (mexdir);
+source (fullfile (fileparts (mfilename ("fullpath")), "sorvel_bench_path.m"));
 M = 4096; L = M / 2 + 1; a = 0.5; reps = 20;
 host_threads = fftw ("threads");
 for threads = unique ([host_threads 1], "stable")

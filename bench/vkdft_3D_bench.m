@@ -1,6 +1,6 @@
 ## vkdft_3D against the same chain written as vectorised Octave code.
 ## Run from the repository root: octave-cli bench/vkdft_3D_bench.m
-addpath ("build/mex");
+source (fullfile (fileparts (mfilename ("fullpath")), "sorvel_bench_path.m"));
 M = 4096; L = M / 2 + 1;
 printf ("%4s %12s %12s %8s\n", "N", "kernel ms", "octave ms", "ratio");
 for N = [8 16 32 64]

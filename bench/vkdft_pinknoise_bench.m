@@ -1,9 +1,7 @@
 ## vkdft_pinknoise against the same shaping written with Octave's fft and
 ## ifft.  Run from the repository root: octave-cli bench/vkdft_pinknoise_bench.m
 ## (SORVEL_MEX_DIR selects another plug-in directory than build/mex).
-mexdir = getenv ("SORVEL_MEX_DIR");
-if (isempty (mexdir)) mexdir = "build/mex"; endif
-addpath (mexdir);
+source (fullfile (fileparts (mfilename ("fullpath")), "sorvel_bench_path.m"));
 reps = 20;
 printf ("vkdft_pinknoise\n");
 printf ("%8s %12s %12s %12s %8s %8s\n", "M", "kernel ms", "octave ms", "+gain ms", "ratio", "+gain");
