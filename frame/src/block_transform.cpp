@@ -1,10 +1,10 @@
-#include "sorvel/spectral/block_transform.hpp"
+#include "sorvel/dsp/block_transform.hpp"
 
 #include <bit>
 
 #include "sorvel/dft.hpp"
 
-namespace sorvel::spectral {
+namespace sorvel::dsp {
 
 void conjugate_mirror(cplx* column, int64_t M) {
   constexpr uint64_t sign = 0x8000000000000000ull;
@@ -25,4 +25,4 @@ void block_transform(const double* timeBlocks, cplx* blockSpectra, int64_t M, in
   }
 }
 
-}  // namespace sorvel::spectral
+}  // namespace sorvel::dsp

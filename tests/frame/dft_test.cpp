@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "sorvel/dft.hpp"
-#include "sorvel/spectral/block_transform.hpp"
+#include "sorvel/dsp/block_transform.hpp"
 
 namespace {
 
@@ -72,7 +72,7 @@ TEST(Dft, ColumnsOfEveryAlignment) {
       const auto values = random_column(M * N, unsigned(M) + shift);
       std::copy(values.begin(), values.end(), x);
       std::vector<cplx> X(M * N);
-      sorvel::spectral::block_transform(x, X.data(), M, N, 1.0 / double(M));
+      sorvel::dsp::block_transform(x, X.data(), M, N, 1.0 / double(M));
       for (int64_t c = 0; c < N; ++c) {
         const std::vector<double> col(x + c * M, x + (c + 1) * M);
         for (int64_t j = 0; j <= M / 2; ++j) {
@@ -88,8 +88,8 @@ TEST(Dft, ColumnsOfEveryAlignment) {
 TEST(Dft, NoLinesNoTransform) {
   sorvel::dft::Forward f(0, 1.0);
   f.run(nullptr, nullptr);  // nothing planned, nothing executed
-  sorvel::spectral::block_transform(nullptr, nullptr, 0, 3, 1.0);
-  sorvel::spectral::block_transform(nullptr, nullptr, 8, 0, 0.125);
+  sorvel::dsp::block_transform(nullptr, nullptr, 0, 3, 1.0);
+  sorvel::dsp::block_transform(nullptr, nullptr, 8, 0, 0.125);
 }
 
 TEST(BlockTransform, MirrorIsAnExactConjugate) {
@@ -97,7 +97,7 @@ TEST(BlockTransform, MirrorIsAnExactConjugate) {
     const int64_t N = 2;
     auto x = random_column(M * N, 3u);
     std::vector<cplx> X(M * N, {NAN, NAN});
-    sorvel::spectral::block_transform(x.data(), X.data(), M, N, 1.0 / double(M));
+    sorvel::dsp::block_transform(x.data(), X.data(), M, N, 1.0 / double(M));
     for (int64_t c = 0; c < N; ++c) {
       const cplx* col = X.data() + c * M;
       for (int64_t j = 1; j < M - j; ++j) {
@@ -114,7 +114,7 @@ TEST(BlockTransform, ClosedForms) {
   // M = 2: X(0) = (x0 + x1)/2, X(1) = (x0 - x1)/2.
   double x2[] = {3.0, 1.0};
   cplx X2[2];
-  sorvel::spectral::block_transform(x2, X2, 2, 1, 0.5);
+  sorvel::dsp::block_transform(x2, X2, 2, 1, 0.5);
   EXPECT_EQ(X2[0].re, 2.0);
   EXPECT_EQ(X2[1].re, 1.0);
   // A cosine of amplitude A at bin 1 gives A/2 at lines 1 and M-1.
@@ -122,7 +122,7 @@ TEST(BlockTransform, ClosedForms) {
   std::vector<double> c(M);
   for (int64_t n = 0; n < M; ++n) c[n] = 3.0 * std::cos(2 * M_PI * n / M);
   std::vector<cplx> X(M);
-  sorvel::spectral::block_transform(c.data(), X.data(), M, 1, 1.0 / M);
+  sorvel::dsp::block_transform(c.data(), X.data(), M, 1, 1.0 / M);
   EXPECT_NEAR(X[1].re, 1.5, 1e-15);
   EXPECT_NEAR(X[M - 1].re, 1.5, 1e-15);
   EXPECT_NEAR(X[2].re, 0.0, 1e-15);

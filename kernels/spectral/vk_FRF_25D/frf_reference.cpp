@@ -1,7 +1,7 @@
 // vk_FRF_25D's routine, compiled once per build.
 #include "frf_reference.hpp"
 
-#include "sorvel/spectral/reference_layout.hpp"
+#include "sorvel/dsp/reference_layout.hpp"
 
 namespace sorvel::SORVEL_NS {
 

@@ -2,7 +2,7 @@
 #include "frf_matrix.hpp"
 
 #include "sorvel/parallel.hpp"
-#include "sorvel/spectral/frf_columns.hpp"
+#include "sorvel/dsp/frf_columns.hpp"
 
 namespace sorvel::SORVEL_NS {
 

@@ -1,8 +1,8 @@
 // vk_processor25D's routine, compiled once per build.
 #include "reference_processor.hpp"
 
-#include "sorvel/spectral/reference_layout.hpp"
-#include "sorvel/spectral/steps.hpp"
+#include "sorvel/dsp/reference_layout.hpp"
+#include "sorvel/dsp/steps.hpp"
 
 namespace sorvel::SORVEL_NS {
 

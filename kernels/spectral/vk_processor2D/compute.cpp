@@ -1,7 +1,7 @@
 // vk_processor2D's routine, compiled once per build.
 #include "compute.hpp"
 
-#include "sorvel/spectral/power_only.hpp"
+#include "sorvel/dsp/power_only.hpp"
 
 namespace sorvel::SORVEL_NS {
 

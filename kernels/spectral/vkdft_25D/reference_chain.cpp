@@ -1,10 +1,10 @@
 // vkdft_25D's routine, compiled once per build.
 #include "reference_chain.hpp"
 
-#include "sorvel/spectral/block_transform.hpp"
-#include "sorvel/spectral/power_only.hpp"
-#include "sorvel/spectral/reference_layout.hpp"
-#include "sorvel/spectral/steps.hpp"
+#include "sorvel/dsp/block_transform.hpp"
+#include "sorvel/dsp/power_only.hpp"
+#include "sorvel/dsp/reference_layout.hpp"
+#include "sorvel/dsp/steps.hpp"
 
 namespace sorvel::SORVEL_NS {
 
@@ -18,7 +18,7 @@ void DFT(const double* timeBlocks, cplx* blockSpectra, double* powerSpectraAvg,
   const int32_t r = refChannel;
 
   // 1-2. Block spectra, scaled by 1/M, the upper half mirrored column by column.
-  spectral::block_transform(timeBlocks, blockSpectra, m, n, 1.0 / double(m));
+  dsp::block_transform(timeBlocks, blockSpectra, m, n, 1.0 / double(m));
 
   // 3. One-sided power of the block (line 1 halved); 4. its running average.
   steps::power_one_sided(blockSpectra, m, powerSpectra, l, n);

@@ -4,7 +4,7 @@
 #include <numbers>
 
 #include "sorvel/dft.hpp"
-#include "sorvel/spectral/power_only.hpp"
+#include "sorvel/dsp/power_only.hpp"
 
 namespace sorvel::SORVEL_NS {
 

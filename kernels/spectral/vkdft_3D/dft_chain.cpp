@@ -4,10 +4,10 @@
 #include <algorithm>
 
 #include "sorvel/parallel.hpp"
-#include "sorvel/spectral/block_transform.hpp"
-#include "sorvel/spectral/ops.hpp"
-#include "sorvel/spectral/frf_columns.hpp"
-#include "sorvel/spectral/steps.hpp"
+#include "sorvel/dsp/block_transform.hpp"
+#include "sorvel/dsp/ops.hpp"
+#include "sorvel/dsp/frf_columns.hpp"
+#include "sorvel/dsp/steps.hpp"
 
 namespace sorvel::SORVEL_NS {
 namespace {
@@ -117,7 +117,7 @@ void DFT(const double* timeBlocks, cplx* blockSpectra, double* powerSpectraAvg,
   const double a = avgWeight;
 
   // 1. Block spectra, scaled by 1/M, upper half mirrored.
-  spectral::block_transform(timeBlocks, blockSpectra, m, n, 1.0 / double(m));
+  dsp::block_transform(timeBlocks, blockSpectra, m, n, 1.0 / double(m));
 
   // 2. One-sided power of the block; 3. its running average.
   steps::power_one_sided(blockSpectra, m, powerSpectra, l, n);

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "sorvel/parallel.hpp"
-#include "sorvel/spectral/ops.hpp"
+#include "sorvel/dsp/ops.hpp"
 
 namespace sorvel::SORVEL_NS::steps {
 

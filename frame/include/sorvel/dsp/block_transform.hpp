@@ -8,7 +8,7 @@
 
 #include "sorvel/types.hpp"
 
-namespace sorvel::spectral {
+namespace sorvel::dsp {
 
 void block_transform(const double* timeBlocks, cplx* blockSpectra, int64_t M, int64_t N,
                      double scale);
@@ -16,4 +16,4 @@ void block_transform(const double* timeBlocks, cplx* blockSpectra, int64_t M, in
 // The conjugate mirror of one M-line column.
 void conjugate_mirror(cplx* column, int64_t M);
 
-}  // namespace sorvel::spectral
+}  // namespace sorvel::dsp

@@ -16,9 +16,9 @@
 #include <cstdint>
 
 #include "sorvel/parallel.hpp"
-#include "sorvel/spectral/frf_columns.hpp"
-#include "sorvel/spectral/ops.hpp"
-#include "sorvel/spectral/steps.hpp"
+#include "sorvel/dsp/frf_columns.hpp"
+#include "sorvel/dsp/ops.hpp"
+#include "sorvel/dsp/steps.hpp"
 
 namespace sorvel::SORVEL_NS::reference {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "sorvel/parallel.hpp"
-#include "sorvel/spectral/ops.hpp"
-#include "sorvel/spectral/steps.hpp"
+#include "sorvel/dsp/ops.hpp"
+#include "sorvel/dsp/steps.hpp"
 
 namespace sorvel::SORVEL_NS::steps {
 
