@@ -2,8 +2,40 @@
 
 #include <fftw3.h>
 
+#include <algorithm>
+
+#include "sorvel/parallel.hpp"
+
 namespace sorvel::dft {
 namespace {
+
+// The planner's thread count is the host's: Octave sets it for the whole
+// process (fftw("threads")), and every plan takes the count in force when it
+// is made.  Splitting a transform of a few thousand points over many threads
+// is slower than one thread, and a team that waits for a busy core stalls the
+// call; so this layer plans with its own count and puts the host's back as
+// soon as the plan exists.  It never asks for more threads than the host
+// allows: a count of 1 may mean that the host never started FFTW's threads,
+// and FFTW must then not be asked for any.
+class PlannerThreads {
+ public:
+  explicit PlannerThreads(int64_t n) : host_(fftw_planner_nthreads()) {
+    const int use = std::min(threads_for_length(n), host_);
+    if (use != host_) {
+      fftw_plan_with_nthreads(use);
+      changed_ = true;
+    }
+  }
+  ~PlannerThreads() {
+    if (changed_) fftw_plan_with_nthreads(host_);
+  }
+  PlannerThreads(const PlannerThreads&) = delete;
+  PlannerThreads& operator=(const PlannerThreads&) = delete;
+
+ private:
+  int host_;
+  bool changed_ = false;
+};
 
 // A plan keeps the alignment of the arrays it was made for; columns with
 // another alignment go through a second plan made for unaligned arrays.
@@ -15,10 +47,13 @@ struct Plans {
 };
 
 template <class MakePlan>
-fftw_plan pick(void*& state, double* in, double* out, MakePlan make) {
+fftw_plan pick(void*& state, int64_t n, double* in, double* out, MakePlan make) {
   if (!state) {
     auto* p = new Plans;
-    p->aligned = make(FFTW_ESTIMATE);
+    {
+      const PlannerThreads threads(n);
+      p->aligned = make(FFTW_ESTIMATE);
+    }
     p->in_alignment = fftw_alignment_of(in);
     p->out_alignment = fftw_alignment_of(out);
     state = p;
@@ -26,7 +61,10 @@ fftw_plan pick(void*& state, double* in, double* out, MakePlan make) {
   auto* p = static_cast<Plans*>(state);
   if (fftw_alignment_of(in) == p->in_alignment && fftw_alignment_of(out) == p->out_alignment)
     return p->aligned;
-  if (!p->unaligned) p->unaligned = make(FFTW_ESTIMATE | FFTW_UNALIGNED);
+  if (!p->unaligned) {
+    const PlannerThreads threads(n);
+    p->unaligned = make(FFTW_ESTIMATE | FFTW_UNALIGNED);
+  }
   return p->unaligned;
 }
 
@@ -40,6 +78,11 @@ void release(void* state) {
 
 }  // namespace
 
+int threads_for_length(int64_t n) {
+  if (n < kThreadedLength) return 1;
+  return std::max(1, std::min(kMaxThreads, team_limits().max_threads));
+}
+
 Forward::~Forward() { release(plan_); }
 
 void Forward::run(const double* in, cplx* out) {
@@ -47,7 +90,7 @@ void Forward::run(const double* in, cplx* out) {
   auto* fin = const_cast<double*>(in);  // r2c out of place leaves its input alone
   auto* fout = reinterpret_cast<fftw_complex*>(out);
   const int n = int(n_);
-  fftw_plan plan = pick(plan_, fin, reinterpret_cast<double*>(out), [&](unsigned flags) {
+  fftw_plan plan = pick(plan_, n_, fin, reinterpret_cast<double*>(out), [&](unsigned flags) {
     return fftw_plan_dft_r2c_1d(n, fin, fout, flags);
   });
   fftw_execute_dft_r2c(plan, fin, fout);
@@ -64,7 +107,7 @@ void Backward::run(const cplx* in, double* out) {
   if (n_ < 1) return;
   auto* fin = reinterpret_cast<fftw_complex*>(const_cast<cplx*>(in));
   const int n = int(n_);
-  fftw_plan plan = pick(plan_, reinterpret_cast<double*>(fin), out, [&](unsigned flags) {
+  fftw_plan plan = pick(plan_, n_, reinterpret_cast<double*>(fin), out, [&](unsigned flags) {
     return fftw_plan_dft_c2r_1d(n, fin, out, flags | FFTW_PRESERVE_INPUT);
   });
   fftw_execute_dft_c2r(plan, fin, out);

@@ -7,22 +7,32 @@
 #include <utility>
 #include <vector>
 
+#include "sorvel/parallel.hpp"
 #include "sorvel_test_compare.hpp"
 
 namespace sorvel::testing {
 
 // Sets the thread count of the parallel regions that follow and restores the
 // previous count at the end of the scope, whether the scope ends normally or
-// through a failed assertion.
+// through a failed assertion.  The frame's team sizing is told to take any
+// work and up to n threads, so every loop with n or more iterations runs on
+// a team of n, however small the test's arrays are.
 class ThreadCount {
  public:
-  explicit ThreadCount(int n) : old_(omp_get_max_threads()) { omp_set_num_threads(n); }
-  ~ThreadCount() { omp_set_num_threads(old_); }
+  explicit ThreadCount(int n) : old_(omp_get_max_threads()), limits_(team_limits()) {
+    omp_set_num_threads(n);
+    set_team_limits({0.0, n});
+  }
+  ~ThreadCount() {
+    omp_set_num_threads(old_);
+    set_team_limits(limits_);
+  }
   ThreadCount(const ThreadCount&) = delete;
   ThreadCount& operator=(const ThreadCount&) = delete;
 
  private:
   int old_;
+  TeamLimits limits_;
 };
 
 // Runs `run` on a copy of `start` under each thread count in turn and

@@ -9,13 +9,25 @@
 // One plan per call serves every column; it is made on the first column and
 // destroyed with the object (a column whose alignment differs from the first
 // one's takes a second plan made for unaligned arrays).  M < 1 makes no plan and transforms nothing.
-// FFTW's global state (wisdom, threads, cleanup) is never touched: the host
-// uses the same library.
+// FFTW's global state is the host's too: wisdom and cleanup are never
+// touched, and the planner's thread count is set only for the planning call
+// and put back before the plan is used (threads_for_length).
 #include <cstdint>
 
 #include "sorvel/types.hpp"
 
 namespace sorvel::dft {
+
+// Transforms shorter than this are planned for one thread: at a few thousand
+// points a split transform is slower than a whole one, and a call makes its
+// transforms one channel after another.
+inline constexpr int64_t kThreadedLength = int64_t(1) << 18;
+// Threads of a longer transform: measured gain flattens beyond this.
+inline constexpr int kMaxThreads = 4;
+
+// The thread count this layer plans a transform of n points with, before the
+// host's own setting caps it.
+int threads_for_length(int64_t n);
 
 class Forward {
  public:

@@ -1,31 +1,70 @@
 #pragma once
 // Parallel loops over channels or columns: iterations numbered 1 ... n, a
-// static schedule with one contiguous block per thread, a team of the
-// runtime's default size, and the same loop on the calling thread when no
-// team is started.  Bodies write disjoint results; nothing is reduced.
+// static schedule with one contiguous block per thread, and the same loop on
+// the calling thread when the team would have one thread.
+//
+// Every loop states the work of one iteration in bytes of memory it reads and
+// writes (a loop bound by its arithmetic counts kBytesPerOperation for each
+// operation of an iteration).  The frame sizes the team from that: little
+// work runs on the calling thread, a loop never gets more threads than it has
+// iterations, and no team is larger than the share of this process's cores
+// that the frame takes (team_size below).  Bodies write disjoint results and
+// nothing is reduced, so no value depends on the team size.
 #include <omp.h>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace sorvel {
 
+// Work equivalent of one arithmetic operation, for loops that are bound by
+// their arithmetic rather than by memory.
+inline constexpr double kBytesPerOperation = 4.0;
+
+// Threads for a loop of `iterations` iterations of `bytes_per_iteration` each.
+// 1 means: run on the calling thread.
+int team_size(int64_t iterations, double bytes_per_iteration);
+
+// The limits team_size works with, for tests and benchmarks: the least work
+// worth a thread of its own, and the largest team.  Tests set the work to 0
+// and the largest team to the runtime's thread count, so that a thread count
+// they choose with omp_set_num_threads is the team they get.
+struct TeamLimits {
+  double min_bytes_per_thread;
+  int max_threads;
+};
+TeamLimits team_limits();
+void set_team_limits(TeamLimits limits);
+// Back to the frame's own limits (what a fresh library starts with).
+void reset_team_limits();
+
 // body(i) for i = 1 ... n.
 template <class Int, class Body>
-inline void parallel_for(Int n, Body&& body) {
-#pragma omp parallel for schedule(static)
+inline void parallel_for(Int n, double bytes_per_iteration, Body&& body) {
+  const int threads = team_size(int64_t(n), bytes_per_iteration);
+  if (threads <= 1) {
+    for (Int i = 1; i <= n; ++i) body(i);
+    return;
+  }
+#pragma omp parallel for schedule(static) num_threads(threads)
   for (Int i = 1; i <= n; ++i) body(i);
 }
 
 // body(lo, hi) once per thread, with that thread's contiguous share lo ... hi
 // of 1 ... n, split as the static schedule splits it (possibly empty).
 template <class Int, class Body>
-inline void parallel_blocks(Int n, Body&& body) {
-#pragma omp parallel
+inline void parallel_blocks(Int n, double bytes_per_iteration, Body&& body) {
+  const int threads = team_size(int64_t(n), bytes_per_iteration);
+  if (threads <= 1) {
+    if (n >= 1) body(Int(1), n);
+    return;
+  }
+#pragma omp parallel num_threads(threads)
   {
-    const Int threads = Int(omp_get_num_threads());
+    const Int team = Int(omp_get_num_threads());
     const Int t = Int(omp_get_thread_num());
-    const Int q = n > 0 ? n / threads : 0;
-    const Int r = n > 0 ? n % threads : 0;
+    const Int q = n / team;
+    const Int r = n % team;
     const Int lo = t * q + std::min(t, r) + 1;
     const Int hi = lo + q + (t < r ? 1 : 0) - 1;
     body(lo, hi);

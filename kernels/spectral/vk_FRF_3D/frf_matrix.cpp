@@ -17,7 +17,7 @@ void COMPUTE(const cplx* G, const double* A, cplx* frfWork, cplx* frfResult, dou
 
   // 1. Coherence of every pair (i, j) on lines 1 ... L; pages j shared out.
   if (l >= 1)
-    parallel_for(n, [&](int64_t j) {
+    parallel_for(n, double(n * l) * steps::kCoherenceLine, [&](int64_t j) {
       for (int64_t i = 1; i <= n; ++i)
         steps::coherence_column(G + pair(m, i, j), autos(i), autos(j), coherence + pair(l, i, j), l);
     });
@@ -26,20 +26,20 @@ void COMPUTE(const cplx* G, const double* A, cplx* frfWork, cplx* frfResult, dou
   const uint8_t type = estimatorType[0];
   if (m >= 1) switch (type) {
       case 1:  // H1 = G(i, j) / A(i); input channels i shared out
-        parallel_for(n, [&](int64_t i) {
+        parallel_for(n, double(n * m) * steps::kH1Line, [&](int64_t i) {
           for (int64_t j = 1; j <= n; ++j)
             steps::h1_column(G + pair(m, i, j), autos(i), frfWork + pair(m, i, j), m);
         });
         break;
       case 2:  // H2 = A(j) / G(j, i), the transposed element as stored
-        parallel_for(n, [&](int64_t j) {
+        parallel_for(n, double(n * m) * steps::kH2Line, [&](int64_t j) {
           for (int64_t i = 1; i <= n; ++i)
             steps::h2_column<Reverse::as_stored>(autos(j), G + pair(m, j, i), frfWork + pair(m, i, j),
                                                  m);
         });
         break;
       case 3:  // H3 = (H2 + H1) 0.5
-        parallel_for(n, [&](int64_t j) {
+        parallel_for(n, double(n * m) * steps::kH3Line, [&](int64_t j) {
           for (int64_t i = 1; i <= n; ++i)
             steps::h3_column<Reverse::as_stored>(G + pair(m, i, j), autos(i), autos(j),
                                                  G + pair(m, j, i), frfWork + pair(m, i, j), m,
@@ -48,7 +48,7 @@ void COMPUTE(const cplx* G, const double* A, cplx* frfWork, cplx* frfResult, dou
         break;
       case 4: {  // Hr = G(r, j) / G(r, i), r = refChannel(2)
         const int64_t r = refChannel[1];
-        parallel_for(n, [&](int64_t j) {
+        parallel_for(n, double(n * m) * steps::kHrLine, [&](int64_t j) {
           for (int64_t i = 1; i <= n; ++i)
             steps::hr_column(G + pair(m, r, j), G + pair(m, r, i), frfWork + pair(m, i, j), m);
         });

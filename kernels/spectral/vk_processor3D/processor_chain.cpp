@@ -24,7 +24,9 @@ void cross_spectral_update(const cplx* blockSpectra, cplx* crossSpectraAvg, int6
   const cplx* X = blockSpectra;
   // Pages p in parallel; within a page the columns r and their lines in
   // storage order.
-  parallel_for(N, [&](int64_t p) {
+  // A page reads its N columns and the block spectra and writes the columns:
+  // 48 bytes and four products per line of each column.
+  parallel_for(N, double(N * M) * (48 + 8 * kBytesPerOperation), [&](int64_t p) {
     const cplx* v = X + (p - 1) * M;
     cplx* page = crossSpectraAvg + (p - 1) * M * N;
     for (int64_t r = 0; r < N; ++r) cross_column(X + r * M, v, page + r * M, M, w);

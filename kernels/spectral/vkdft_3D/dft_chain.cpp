@@ -103,7 +103,9 @@ void cross_spectral_average(const cplx* blockSpectra, cplx* crossSpectraAvg, int
                             double w) {
   const int32_t n32 = int32_t(uint32_t(N));
   if (n32 < 1 || M < 1) return;
-  parallel_blocks(n32, [&](int32_t blo, int32_t bhi) {
+  // A page: N columns of M lines read and written, 32 bytes and four products
+  // each (the block spectra stay in cache across the tiles).
+  parallel_blocks(n32, double(N * M) * (32 + 8 * kBytesPerOperation), [&](int32_t blo, int32_t bhi) {
     cross_pages(blockSpectra, crossSpectraAvg, M, n32, blo, bhi, w);
   });
 }

@@ -11,6 +11,14 @@
 
 namespace sorvel::SORVEL_NS::steps {
 
+// Work of one line of each column step, for sizing the parallel teams: the
+// bytes it reads and writes plus its arithmetic (sorvel/parallel.hpp).
+inline constexpr double kCoherenceLine = 40 + 6 * kBytesPerOperation;
+inline constexpr double kH1Line = 48 + 2 * kBytesPerOperation;
+inline constexpr double kH2Line = 40 + 9 * kBytesPerOperation;
+inline constexpr double kH3Line = 56 + 15 * kBytesPerOperation;
+inline constexpr double kHrLine = 48 + 9 * kBytesPerOperation;
+
 // g = |c|^2 / (a_in a_out): the two auto values multiplied first.  The
 // AVX-512 build fuses the squared modulus as its vector loop does, counted
 // from the lines it takes apart to reach a 32-byte boundary of g.
@@ -79,32 +87,32 @@ void full_matrix_frf(const cplx* C, const double* A, double* coh, cplx* H, int64
   auto autos = [A, L](int64_t c) { return A + c * L; };
   using R = Reverse;
 
-  parallel_for(pages, [&](Page b) {
+  parallel_for(pages, L * kCoherenceLine, [&](Page b) {
     const int64_t j = int64_t(b) - 1;
     coherence_column(C + col(i1, j), autos(i1), autos(j), coh + col(i1, j), L);
   });
   switch (type) {
     case 1:
-      parallel_for(pages, [&](Page b) {
+      parallel_for(pages, L * kH1Line, [&](Page b) {
         const int64_t j = int64_t(b) - 1;
         h1_column(C + col(i1, j), autos(i1), H + col(i1, j), L);
       });
       break;
     case 2:  // over the transposed element, as stored
-      parallel_for(pages, [&](Page b) {
+      parallel_for(pages, L * kH2Line, [&](Page b) {
         const int64_t j = int64_t(b) - 1;
         h2_column<R::as_stored>(autos(j), C + col(j, i1), H + col(i1, j), L);
       });
       break;
     case 3:
-      parallel_for(pages, [&](Page b) {
+      parallel_for(pages, L * kH3Line, [&](Page b) {
         const int64_t j = int64_t(b) - 1;
         h3_column<R::as_stored>(C + col(i1, j), autos(i1), autos(j), C + col(j, i1),
                                 H + col(i1, j), L, order);
       });
       break;
     case 4:
-      parallel_for(pages, [&](Page b) {
+      parallel_for(pages, L * kHrLine, [&](Page b) {
         const int64_t j = int64_t(b) - 1;
         hr_column(C + col(i2, j), C + col(i2, i1), H + col(i1, j), L);
       });

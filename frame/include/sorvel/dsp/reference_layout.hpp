@@ -49,7 +49,7 @@ void coherence(const cplx* C, int64_t ldc, const double* A, int64_t lda, double*
                int64_t ldcoh, int64_t lines, int64_t N, int32_t r) {
   if (N < 1 || lines < 1) return;
   const double* Ar = A + (int64_t(r) - 1) * lda;
-  parallel_for(Count(N), [&](Count col) {
+  parallel_for(Count(N), lines * steps::kCoherenceLine, [&](Count col) {
     const int64_t k = int64_t(col) - 1;
     steps::coherence_column(C + k * ldc, Ar, A + k * lda, coh + k * ldcoh, lines);
   });
@@ -97,7 +97,7 @@ void estimate(const cplx* C, int64_t ldc, const double* A, int64_t lda, cplx* H,
   switch (type) {
     case 1:
       if (forms.h1_parallel)
-        parallel_for(Count(N), [&](Count col) { h1(int64_t(col) - 1); });
+        parallel_for(Count(N), lines * steps::kH1Line, [&](Count col) { h1(int64_t(col) - 1); });
       else
         for (int64_t k = 0; k < N; ++k) h1(k);
       break;
@@ -106,7 +106,7 @@ void estimate(const cplx* C, int64_t ldc, const double* A, int64_t lda, cplx* H,
         steps::h2_column<Reverse::conjugated>(A + k * lda, C + k * ldc, H + k * ldh, lines);
       break;
     case 3:
-      parallel_for(Count(N), [&](Count col) {
+      parallel_for(Count(N), lines * steps::kH3Line, [&](Count col) {
         const int64_t k = int64_t(col) - 1;
         const cplx* c = C + k * ldc;
         steps::h3_column<Reverse::conjugated>(c, Ar, A + k * lda, c, H + k * ldh, lines, forms.h3);

@@ -101,7 +101,7 @@ inline void one_sided_cross(const cplx* S, int64_t M, cplx* C, int64_t L, int64_
                             int64_t group) {
   if (columns < 1 || group < 1) return;
   const int64_t tasks = columns / group;
-  parallel_for(tasks, [&](int64_t t) {
+  parallel_for(tasks, double(group * L) * 32, [&](int64_t t) {
     for (int64_t col = (t - 1) * group; col < t * group; ++col) {
       const cplx* s = S + col * M;
       cplx* c = C + col * L;

@@ -1,0 +1,65 @@
+#include "sorvel/parallel.hpp"
+
+#include <sched.h>
+
+#include <atomic>
+
+namespace sorvel {
+namespace {
+
+// Measured on a 15-core machine (bench/team_size_bench.cpp,
+// bench/busy_machine_bench.m): starting and joining a team costs about 3
+// microseconds, in which one thread streams some 50 KiB, so a team pays from
+// about 64 KiB of work per thread on.  The memory-bound steps reach their
+// bandwidth with about half of the cores, and a team that needs every core
+// waits a scheduler time slice (several milliseconds) whenever another
+// process holds one of them: so a team takes at most half of the cores this
+// process may run on (rounded up), leaving the rest to the application's
+// acquisition and display threads.
+constexpr double kMinBytesPerThread = 64.0 * 1024.0;
+
+int usable_cores() {
+  static const int cores = [] {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+      const int n = CPU_COUNT(&set);
+      if (n > 0) return n;
+    }
+    return omp_get_num_procs();
+  }();
+  return cores;
+}
+
+int frame_max_threads() { return (usable_cores() + 1) / 2; }
+
+std::atomic<double> g_min_bytes{kMinBytesPerThread};
+std::atomic<int> g_max_threads{0};  // 0: the frame's own limit
+
+}  // namespace
+
+TeamLimits team_limits() {
+  const int m = g_max_threads.load(std::memory_order_relaxed);
+  return {g_min_bytes.load(std::memory_order_relaxed), m > 0 ? m : frame_max_threads()};
+}
+
+void set_team_limits(TeamLimits limits) {
+  g_min_bytes.store(limits.min_bytes_per_thread, std::memory_order_relaxed);
+  g_max_threads.store(limits.max_threads > 0 ? limits.max_threads : 0, std::memory_order_relaxed);
+}
+
+void reset_team_limits() { set_team_limits({kMinBytesPerThread, 0}); }
+
+int team_size(int64_t iterations, double bytes_per_iteration) {
+  if (iterations <= 1) return 1;
+  const TeamLimits lim = team_limits();
+  int64_t team = std::min<int64_t>({iterations, lim.max_threads, omp_get_max_threads()});
+  if (lim.min_bytes_per_thread > 0) {
+    const double work = double(iterations) * bytes_per_iteration;
+    const double worth = work / lim.min_bytes_per_thread;
+    if (worth < double(team)) team = int64_t(worth);
+  }
+  return team < 1 ? 1 : int(team);
+}
+
+}  // namespace sorvel

@@ -1,0 +1,115 @@
+// Team sizes of the parallel loops, and that every loop form covers each
+// iteration exactly once whatever team it gets.
+#include <gtest/gtest.h>
+#include <omp.h>
+#include <sched.h>
+
+#include <atomic>
+#include <vector>
+
+#include "sorvel/dft.hpp"
+#include "sorvel/parallel.hpp"
+
+namespace {
+
+using sorvel::team_size;
+
+int affinity_cores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  EXPECT_EQ(sched_getaffinity(0, sizeof set, &set), 0);
+  return CPU_COUNT(&set);
+}
+
+// Restores the frame's limits and the runtime's thread count after a test.
+class TeamSize : public ::testing::Test {
+ protected:
+  void SetUp() override { sorvel::reset_team_limits(); }
+  void TearDown() override {
+    sorvel::reset_team_limits();
+    omp_set_num_threads(threads_);
+  }
+  int threads_ = omp_get_max_threads();
+};
+
+TEST_F(TeamSize, FrameTakesAtMostHalfOfTheUsableCores) {
+  const sorvel::TeamLimits lim = sorvel::team_limits();
+  EXPECT_EQ(lim.max_threads, (affinity_cores() + 1) / 2);
+  EXPECT_GT(lim.min_bytes_per_thread, 0.0);
+}
+
+TEST_F(TeamSize, FollowsWorkIterationsAndLimits) {
+  omp_set_num_threads(64);
+  sorvel::set_team_limits({1000.0, 16});
+  struct Case {
+    int64_t iterations;
+    double bytes;
+    int team;
+  } cases[] = {
+      {0, 1e9, 1},       // nothing to do
+      {1, 1e9, 1},       // one iteration is never split
+      {-5, 1e9, 1},      // a negative count runs nothing
+      {100, 9.0, 1},     // 900 bytes: less than one thread's worth
+      {100, 10.0, 1},    // exactly one thread's worth
+      {100, 25.0, 2},    // 2500 bytes: two threads, rounded down
+      {3, 1e9, 3},       // no more threads than iterations
+      {1000, 1e9, 16},   // no more than the largest team
+      {1000, 0.0, 1},    // no work at all
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(team_size(c.iterations, c.bytes), c.team)
+        << c.iterations << " iterations of " << c.bytes << " bytes";
+}
+
+TEST_F(TeamSize, NeverAboveTheRuntimeThreadCount) {
+  sorvel::set_team_limits({0.0, 16});
+  omp_set_num_threads(3);  // as OMP_NUM_THREADS=3 would
+  EXPECT_EQ(team_size(1000, 1e9), 3);
+  omp_set_num_threads(1);
+  EXPECT_EQ(team_size(1000, 1e9), 1);
+}
+
+TEST_F(TeamSize, LeastWorkPerThreadOfTheFrame) {
+  omp_set_num_threads(64);
+  const double per_thread = sorvel::team_limits().min_bytes_per_thread;
+  const int most = sorvel::team_limits().max_threads;
+  // A loop just short of two threads' worth stays on the calling thread.
+  EXPECT_EQ(team_size(100, 1.99 * per_thread / 100), 1);
+  if (most >= 2) EXPECT_EQ(team_size(100, 2.0 * per_thread / 100), 2);
+  EXPECT_EQ(team_size(100, 1e12), std::min(100, most));
+}
+
+// Every iteration once, in each thread's contiguous block, for teams of one
+// thread, of fewer threads than iterations and of more.
+TEST_F(TeamSize, LoopsCoverEveryIterationOnce) {
+  for (int threads : {1, 2, 7, 40}) {
+    omp_set_num_threads(threads);
+    sorvel::set_team_limits({0.0, threads});
+    for (int64_t n : {0, 1, 5, 39, 100}) {
+      SCOPED_TRACE(::testing::Message() << threads << " threads, n = " << n);
+      std::vector<std::atomic<int>> hits(size_t(n + 2));
+      sorvel::parallel_for(n, 1.0, [&](int64_t i) { hits[size_t(i)]++; });
+      for (int64_t i = 0; i <= n + 1; ++i) EXPECT_EQ(hits[size_t(i)], (i >= 1 && i <= n) ? 1 : 0);
+
+      std::vector<std::atomic<int>> blocks(size_t(n + 2));
+      std::atomic<int> calls{0};
+      sorvel::parallel_blocks(int32_t(n), 1.0, [&](int32_t lo, int32_t hi) {
+        calls++;
+        for (int32_t i = lo; i <= hi; ++i) blocks[size_t(i)]++;
+      });
+      for (int64_t i = 0; i <= n + 1; ++i) EXPECT_EQ(blocks[size_t(i)], (i >= 1 && i <= n) ? 1 : 0);
+      EXPECT_LE(calls.load(), std::max(1, threads));
+    }
+  }
+}
+
+TEST(DftThreads, ShortTransformsPlanForOneThread) {
+  EXPECT_EQ(sorvel::dft::threads_for_length(4096), 1);
+  EXPECT_EQ(sorvel::dft::threads_for_length(sorvel::dft::kThreadedLength - 1), 1);
+  const int big = sorvel::dft::threads_for_length(sorvel::dft::kThreadedLength);
+  EXPECT_GE(big, 1);
+  EXPECT_LE(big, sorvel::dft::kMaxThreads);
+  EXPECT_LE(big, sorvel::team_limits().max_threads);
+}
+
+}  // namespace
