@@ -20,6 +20,27 @@ set(SORVEL_DEFS_sse2 SORVEL_NS=sse2 SORVEL_FUSED=0 SORVEL_AVX512=0)
 set(SORVEL_DEFS_avx2 SORVEL_NS=avx2 SORVEL_FUSED=1 SORVEL_AVX512=0)
 set(SORVEL_DEFS_avx512 SORVEL_NS=avx512 SORVEL_FUSED=1 SORVEL_AVX512=1)
 
+# sorvel_add_builds(<library> BUILDS <builds...> SOURCES <files...> [DEFINITIONS <defs...>])
+# Compiles the sources once per build, each time with that build's flags and
+# namespace, into one object library per build, and gathers them into the
+# static library <library>.
+function(sorvel_add_builds library)
+  cmake_parse_arguments(B "" "" "BUILDS;SOURCES;DEFINITIONS" ${ARGN})
+  set(objects)
+  foreach(b IN LISTS B_BUILDS)
+    set(t ${library}_${b})
+    add_library(${t} OBJECT ${B_SOURCES})
+    target_compile_options(${t} PRIVATE -O3 ${SORVEL_FLAGS_${b}})
+    target_compile_definitions(${t} PRIVATE ${SORVEL_DEFS_${b}} ${B_DEFINITIONS})
+    target_include_directories(${t} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${t} PRIVATE sorvel_frame_core OpenMP::OpenMP_CXX)
+    list(APPEND objects $<TARGET_OBJECTS:${t}>)
+  endforeach()
+  add_library(${library} STATIC ${objects})
+  target_include_directories(${library} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${library} PUBLIC sorvel_frame_core OpenMP::OpenMP_CXX)
+endfunction()
+
 # Reads the row of <kernel> from the facts table into KF_* variables.
 function(sorvel_kernel_facts kernel)
   file(STRINGS ${SORVEL_FACTS_TABLE} rows REGEX "^${kernel}\t")
@@ -57,19 +78,8 @@ function(sorvel_add_kernel)
 
   # Per-build routines, and one static library that holds every build so
   # that unit tests can call each build directly.
-  set(objects)
-  foreach(b IN LISTS builds)
-    set(t ${K_NAME}_${b})
-    add_library(${t} OBJECT ${K_ROUTINES})
-    target_compile_options(${t} PRIVATE -O3 ${SORVEL_FLAGS_${b}})
-    target_compile_definitions(${t} PRIVATE ${SORVEL_DEFS_${b}} ${host_defs})
-    target_include_directories(${t} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-    target_link_libraries(${t} PRIVATE sorvel_frame_core OpenMP::OpenMP_CXX)
-    list(APPEND objects $<TARGET_OBJECTS:${t}>)
-  endforeach()
-  add_library(${K_NAME}_routines STATIC ${objects})
-  target_include_directories(${K_NAME}_routines PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(${K_NAME}_routines PUBLIC sorvel_frame_core OpenMP::OpenMP_CXX)
+  sorvel_add_builds(${K_NAME}_routines BUILDS ${builds} SOURCES ${K_ROUTINES}
+                    DEFINITIONS ${host_defs})
 
   # Exports of the plug-in: exactly these names, nothing else.
   set(exports mexFunction MEXFUNCTION)

@@ -14,13 +14,15 @@ function(sorvel_add_gtest name)
   add_test(NAME ${name} COMMAND ${name})
 endfunction()
 
-# sorvel_add_octave_test(<name> <file.m> [DEPENDS <kernels...>])
-# Runs the %!test blocks of <file.m> with the plug-ins of build/mex on the path.
+# sorvel_add_octave_test(<name> <file.m> [PATHS <dirs...>])
+# Runs the %!test blocks of <file.m> with the plug-ins of build/mex, and of
+# any further directories given, on the path.
 function(sorvel_add_octave_test name file)
-  cmake_parse_arguments(T "" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(T "" "" "PATHS" ${ARGN})
   get_filename_component(path ${file} ABSOLUTE)
+  list(JOIN T_PATHS ":" extra)
   add_test(NAME ${name}
            COMMAND ${OCTAVE_CLI} --no-gui --norc --quiet --no-history
-                   ${SORVEL_OCTAVE_RUNNER} ${SORVEL_MEX_DIR} ${SORVEL_OCTAVE_LIB} ${path})
+                   ${SORVEL_OCTAVE_RUNNER} ${SORVEL_MEX_DIR} ${SORVEL_OCTAVE_LIB} ${path} ${extra})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "OMP_NUM_THREADS=4")
 endfunction()

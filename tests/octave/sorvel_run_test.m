@@ -1,7 +1,11 @@
-% Runs the tests of one file: sorvel_run_test.m <mex dir> <helper dir> <file.m>
+% Runs the tests of one file:
+%   sorvel_run_test.m <mex dir> <helper dir> <file.m> [<dir>:<dir>...]
 args = argv();
 addpath(args{1});
 addpath(args{2});
+if numel(args) >= 4
+  addpath(args{4});
+end
 [d, name] = fileparts(args{3});
 addpath(d);
 pkg load signal

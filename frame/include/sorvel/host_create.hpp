@@ -1,0 +1,68 @@
+#pragma once
+// Arrays a kernel creates for the host, and the output slots they go into.
+//
+// Compiled into each plug-in with its interface generation, like host.hpp:
+// gateways only.  Every created array is zero-filled.  A created array
+// belongs to the host once it sits in an output slot, a cell or a field; one
+// left unplaced when a call is refused is freed by the host after the call.
+//
+// Complex arrays: under the interleaved interface the host's own creators
+// allocate half the bytes a complex array needs, so complex arrays are made
+// real-empty and handed zeroed interleaved data of the right size instead.
+#include <cstddef>
+#include <cstdint>
+
+#include "mex.h"
+
+namespace sorvel::host {
+
+// The class id of "double", "single", "int8", "int16", "int32", "int64",
+// "uint8", "uint16", "uint32", "uint64", "char" or "logical"; mxUNKNOWN_CLASS
+// for any other name.  The host has no mxClassIDFromClassName.
+mxClassID class_id(const char* name);
+
+// A new rows x columns real array of class `cls`, zero-filled.
+mxArray* new_real(int64_t rows, int64_t cols, mxClassID cls = mxDOUBLE_CLASS);
+// A new rows x columns complex array of class `cls` (double or single),
+// zero-filled, safe under both interface generations.
+mxArray* new_complex(int64_t rows, int64_t cols, mxClassID cls = mxDOUBLE_CLASS);
+// A new 1 x 1 double holding v.
+mxArray* new_scalar(double v);
+
+// The address of an array's real data (the whole data of a real array, the
+// real parts of a complex array under generation 730), of any numeric class.
+void* real_data(const mxArray* a);
+// Typed forms, for arrays whose class the caller knows.
+inline double* doubles(const mxArray* a) { return static_cast<double*>(real_data(a)); }
+inline float* singles(const mxArray* a) { return static_cast<float*>(real_data(a)); }
+
+#if MX_HAS_INTERLEAVED_COMPLEX
+// Interleaved real and imaginary parts of a complex double or single array.
+void* complex_data(const mxArray* a);
+#else
+// The imaginary parts of a complex array (generation 730).
+void* imag_data(const mxArray* a);
+#endif
+
+// The output slots of one call.  The host gives max(nlhs, 1) of them; a slot
+// beyond those is never written.
+class Outputs {
+ public:
+  Outputs(int nlhs, mxArray** plhs) : nlhs_(nlhs), plhs_(plhs) {}
+
+  // Outputs the caller asked for (may be 0).
+  int requested() const { return nlhs_; }
+  // Whether slot k (counted from 1) exists.
+  bool has(int k) const { return k >= 1 && k <= (nlhs_ > 1 ? nlhs_ : 1); }
+  // Puts a into slot k when the slot exists; returns a either way.
+  mxArray* set(int k, mxArray* a) const {
+    if (has(k)) plhs_[k - 1] = a;
+    return a;
+  }
+
+ private:
+  int nlhs_;
+  mxArray** plhs_;
+};
+
+}  // namespace sorvel::host

@@ -1,0 +1,87 @@
+#include "sorvel/host_create.hpp"
+
+#include <cstring>
+#include <new>
+
+#include "sorvel/host.hpp"
+
+namespace sorvel::host {
+namespace {
+
+size_t element_size(mxClassID cls) {
+  switch (cls) {
+    case mxDOUBLE_CLASS:
+    case mxINT64_CLASS:
+    case mxUINT64_CLASS:
+      return 8;
+    case mxSINGLE_CLASS:
+    case mxINT32_CLASS:
+    case mxUINT32_CLASS:
+      return 4;
+    case mxINT16_CLASS:
+    case mxUINT16_CLASS:
+      return 2;
+    default:
+      return 1;
+  }
+}
+
+mwSize extent(int64_t n) { return n > 0 ? mwSize(n) : 0; }
+
+mxArray* checked(mxArray* a) {
+  if (!a) throw std::bad_alloc();
+  return a;
+}
+
+}  // namespace
+
+mxClassID class_id(const char* name) {
+  static const struct {
+    const char* name;
+    mxClassID id;
+  } names[] = {{"double", mxDOUBLE_CLASS}, {"single", mxSINGLE_CLASS}, {"int8", mxINT8_CLASS},
+               {"int16", mxINT16_CLASS},   {"int32", mxINT32_CLASS},   {"int64", mxINT64_CLASS},
+               {"uint8", mxUINT8_CLASS},   {"uint16", mxUINT16_CLASS}, {"uint32", mxUINT32_CLASS},
+               {"uint64", mxUINT64_CLASS}, {"char", mxCHAR_CLASS},     {"logical", mxLOGICAL_CLASS}};
+  for (const auto& n : names)
+    if (std::strcmp(n.name, name) == 0) return n.id;
+  return mxUNKNOWN_CLASS;
+}
+
+mxArray* new_real(int64_t rows, int64_t cols, mxClassID cls) {
+  return checked(mxCreateNumericMatrix(extent(rows), extent(cols), cls, mxREAL));
+}
+
+mxArray* new_complex(int64_t rows, int64_t cols, mxClassID cls) {
+#if MX_HAS_INTERLEAVED_COMPLEX
+  const mwSize m = extent(rows), n = extent(cols);
+  mxArray* a = checked(mxCreateNumericMatrix(0, 0, cls, mxCOMPLEX));
+  const size_t count = size_t(m) * size_t(n);
+  if (count > 0) {
+    void* d = mxCalloc(2 * count, element_size(cls));
+    if (!d) throw std::bad_alloc();
+    // The host's setters answer 0 even when they succeed: not tested.
+    if (cls == mxSINGLE_CLASS)
+      mxSetComplexSingles(a, static_cast<mxComplexSingle*>(d));
+    else
+      mxSetComplexDoubles(a, static_cast<mxComplexDouble*>(d));
+  }
+  mxSetM(a, m);
+  mxSetN(a, n);
+  return a;
+#else
+  return checked(mxCreateNumericMatrix(extent(rows), extent(cols), cls, mxCOMPLEX));
+#endif
+}
+
+mxArray* new_scalar(double v) { return checked(mxCreateDoubleScalar(v)); }
+
+void* real_data(const mxArray* a) { return mxGetData(a); }
+
+#if MX_HAS_INTERLEAVED_COMPLEX
+void* complex_data(const mxArray* a) { return mxGetData(a); }
+#else
+void* imag_data(const mxArray* a) { return mxGetImagData(a); }
+#endif
+
+}  // namespace sorvel::host

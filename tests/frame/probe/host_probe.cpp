@@ -1,0 +1,68 @@
+// A test plug-in over the frame's host creators, built once per interface
+// generation.  host_probe(kind, rows, cols, class) creates the array, fills
+// every element with its position (real part k, imaginary part -k) so that a
+// short allocation shows as heap damage, and returns it.  With more outputs
+// requested, every further slot gets a scalar holding its slot number.
+#include <string>
+
+#include "sorvel/entry.hpp"
+#include "sorvel/host.hpp"
+#include "sorvel/host_create.hpp"
+
+namespace {
+
+template <class T>
+void fill(mxArray* a, bool complex) {
+  const size_t n = mxGetNumberOfElements(a);
+#if MX_HAS_INTERLEAVED_COMPLEX
+  T* d = static_cast<T*>(complex ? sorvel::host::complex_data(a) : sorvel::host::real_data(a));
+  for (size_t k = 0; k < n; ++k) {
+    if (complex) {
+      d[2 * k] = T(k);
+      d[2 * k + 1] = -T(k);
+    } else {
+      d[k] = T(k);
+    }
+  }
+#else
+  T* re = static_cast<T*>(sorvel::host::real_data(a));
+  for (size_t k = 0; k < n; ++k) re[k] = T(k);
+  if (complex) {
+    T* im = static_cast<T*>(sorvel::host::imag_data(a));
+    for (size_t k = 0; k < n; ++k) im[k] = -T(k);
+  }
+#endif
+}
+
+std::string text(const mxArray* a) {
+  char buf[64] = {};
+  mxGetString(a, buf, sizeof buf);
+  return buf;
+}
+
+}  // namespace
+
+SORVEL_EXPORT void MEXFUNCTION(const int* nlhs, mxArray** plhs, const int* nrhs,
+                               const mxArray** prhs) {
+  const sorvel::host::Outputs out(*nlhs, plhs);
+  if (*nrhs < 1) sorvel::host::raise(SORVEL_KERNEL_NAME, "usage", "host_probe(kind, ...)");
+  const std::string kind = text(prhs[0]);
+  mxArray* a = nullptr;
+  if (kind == "scalar") {
+    a = sorvel::host::new_scalar(mxGetScalar(prhs[1]));
+  } else {
+    const int64_t rows = int64_t(mxGetScalar(prhs[1])), cols = int64_t(mxGetScalar(prhs[2]));
+    const mxClassID cls = sorvel::host::class_id(text(prhs[3]).c_str());
+    const bool complex = kind == "complex";
+    a = complex ? sorvel::host::new_complex(rows, cols, cls) : sorvel::host::new_real(rows, cols, cls);
+    switch (cls) {
+      case mxDOUBLE_CLASS: fill<double>(a, complex); break;
+      case mxSINGLE_CLASS: fill<float>(a, complex); break;
+      case mxINT32_CLASS: fill<int32_t>(a, complex); break;
+      case mxINT8_CLASS: fill<int8_t>(a, complex); break;
+      default: break;
+    }
+  }
+  out.set(1, a);
+  for (int k = 2; k <= out.requested(); ++k) out.set(k, sorvel::host::new_scalar(k));
+}
