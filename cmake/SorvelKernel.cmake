@@ -41,6 +41,22 @@ function(sorvel_add_builds library)
   target_link_libraries(${library} PUBLIC sorvel_frame_core OpenMP::OpenMP_CXX)
 endfunction()
 
+# sorvel_plugin_exports(<target> <symbols...>)
+# Makes the module <target> a plug-in file <target>.mex that exports exactly
+# these symbols and binds its own calls to its own code: several plug-ins
+# carry the same frame code, and the host loads them all into one process.
+function(sorvel_plugin_exports target)
+  list(JOIN ARGN "; " export_list)
+  set(map ${CMAKE_CURRENT_BINARY_DIR}/${target}.map)
+  file(WRITE ${map} "{\n  global: ${export_list};\n  local: *;\n};\n")
+  set_target_properties(${target} PROPERTIES
+    PREFIX "" SUFFIX ".mex"
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON
+    LINK_DEPENDS ${map})
+  target_link_options(${target} PRIVATE -Wl,--version-script=${map} -Wl,-Bsymbolic)
+endfunction()
+
 # Reads the row of <kernel> from the facts table into KF_* variables.
 function(sorvel_kernel_facts kernel)
   file(STRINGS ${SORVEL_FACTS_TABLE} rows REGEX "^${kernel}\t")
@@ -95,9 +111,6 @@ function(sorvel_add_kernel)
   if(KF_GENERATION STREQUAL "800")
     list(APPEND exports __mx_has_interleaved_complex__)
   endif()
-  list(JOIN exports "; " export_list)
-  set(map ${CMAKE_CURRENT_BINARY_DIR}/${K_NAME}.map)
-  file(WRITE ${map} "{\n  global: ${export_list};\n  local: *;\n};\n")
 
   set(extra_sources)
   if(NOT KF_MANIFEST_API STREQUAL "none")
@@ -114,16 +127,11 @@ function(sorvel_add_kernel)
   endif()
 
   add_library(${K_NAME} MODULE ${K_GATEWAY} ${SORVEL_FRAME_HOST_SOURCES} ${extra_sources})
-  set_target_properties(${K_NAME} PROPERTIES
-    PREFIX "" SUFFIX ".mex"
-    LIBRARY_OUTPUT_DIRECTORY ${SORVEL_MEX_DIR}
-    CXX_VISIBILITY_PRESET hidden
-    VISIBILITY_INLINES_HIDDEN ON
-    LINK_DEPENDS ${map})
+  set_target_properties(${K_NAME} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${SORVEL_MEX_DIR})
+  sorvel_plugin_exports(${K_NAME} ${exports})
   target_compile_definitions(${K_NAME} PRIVATE ${host_defs} ${version_defs})
   target_include_directories(${K_NAME} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${K_NAME} PRIVATE ${K_NAME}_routines sorvel_frame_core
                         sorvel_octave_headers OpenMP::OpenMP_CXX)
-  target_link_options(${K_NAME} PRIVATE -Wl,--version-script=${map} -Wl,-Bsymbolic)
   set_property(GLOBAL APPEND PROPERTY SORVEL_KERNELS ${K_NAME})
 endfunction()

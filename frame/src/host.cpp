@@ -4,6 +4,22 @@
 #include <cstdio>
 
 namespace sorvel::host {
+namespace {
+
+const char* class_name(mxClassID cls) {
+  switch (cls) {
+    case mxDOUBLE_CLASS: return "double";
+    case mxSINGLE_CLASS: return "single";
+    case mxINT8_CLASS: return "int8";
+    case mxINT32_CLASS: return "int32";
+    case mxINT64_CLASS: return "int64";
+    case mxUINT8_CLASS: return "uint8";
+    case mxUINT32_CLASS: return "uint32";
+    default: return "numeric";
+  }
+}
+
+}  // namespace
 
 void raise(const char* kernel, const char* tag, const std::string& message) {
   throw HostError(std::string(kernel) + ":" + tag, message);
@@ -84,6 +100,24 @@ double Inputs::scalar(int k, const char* role) const {
   if (!(mxIsNumeric(a) || mxIsLogical(a)) || mxIsComplex(a) || mxIsSparse(a) || numel(k) < 1)
     fail("type_error", label(k, role) + " must be a real numeric scalar");
   return mxGetScalar(a);
+}
+
+void* Inputs::numeric(int k, const char* role, mxClassID cls, int64_t need) const {
+  const mxArray* a = at(k);
+  if (mxGetClassID(a) != cls || mxIsComplex(a) || mxIsSparse(a))
+    fail("type_error", label(k, role) + " must be a full real " + class_name(cls) + " array");
+  check_size(k, role, need, class_name(cls));
+  return mxGetData(a);
+}
+
+std::string Inputs::text(int k, const char* role) const {
+  const mxArray* a = at(k);
+  if (!mxIsChar(a)) fail("type_error", label(k, role) + " must be a char array");
+  const size_t n = mxGetNumberOfElements(a);
+  std::string s(n + 1, '\0');
+  mxGetString(a, s.data(), n + 1);
+  s.resize(n);
+  return s;
 }
 
 void Inputs::lines_within(int kl, const char* lrole, int64_t L, int km, const char* mrole,

@@ -57,3 +57,25 @@
 %! assert ([a b c], [7 2 3]);
 %! host_probe_730 ("scalar", 9);
 %! assert (ans, 9);
+
+## The gateways' typed input accessor: class, complexity and element count
+## checked before the data address is handed out.
+%!test
+%! for p = {"host_probe_730", "host_probe_800"}
+%!   probe = str2func (p{1});
+%!   assert (probe ("check", int32 ([5 6 7]), "int32", 3), 5);
+%!   assert (probe ("check", [2.5 1], "double", 0), 2.5);
+%!   assert (probe ("check", zeros (0, 3), "double", 0), 0);
+%!   fail ([p{1} ' ("check", [5 6 7], "int32", 3)'], "must be a full real int32 array");
+%!   try
+%!     probe ("check", [5 6 7], "int32", 3);
+%!   catch err
+%!     assert (err.identifier, [p{1} ":type_error"]);
+%!   end_try_catch
+%!   fail ([p{1} ' ("check", int32 ([5 6]), "int32", 3)'], "must hold at least 3");
+%!   fail ([p{1} ' ("check", complex ([1 2], [3 4]), "double", 1)'], "full real double");
+%!   fail ([p{1} ' ("check", sparse ([1 2]), "double", 1)'], "full real double");
+%!   assert (probe ("text", "abc  "), 5);
+%!   assert (probe ("text", ""), 0);
+%!   fail ([p{1} ' ("text", 65)'], "char array");
+%! endfor

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 #include "mex.h"
 #include "sorvel/types.hpp"
@@ -58,6 +59,26 @@ class Inputs {
   // The value of a real numeric scalar (its first element).
   double scalar(int k, const char* role) const;
 
+  // Class tests of input k.
+  mxClassID class_of(int k) const { return mxGetClassID(at(k)); }
+  bool is_single(int k) const { return mxIsSingle(at(k)); }
+  bool is_complex(int k) const { return mxIsComplex(at(k)); }
+  // Input k itself, for host calls this class has no form of.
+  const mxArray* array(int k) const { return at(k); }
+
+  // The data address of input k after checking that it is a full real array
+  // of class `cls` holding at least `need` elements (type_error, size_error).
+  void* numeric(int k, const char* role, mxClassID cls, int64_t need) const;
+  // The same with the class given by the element type: double, float,
+  // int8_t, int32_t, int64_t, uint8_t or uint32_t.
+  template <class T>
+  T* data(int k, const char* role, int64_t need) const {
+    return static_cast<T*>(numeric(k, role, class_for<T>(), need));
+  }
+
+  // The characters of char array input k (type_error for any other class).
+  std::string text(int k, const char* role) const;
+
   // Raises line_count unless input kl's L rows are at most input km's M rows.
   void lines_within(int kl, const char* lrole, int64_t L, int km, const char* mrole,
                     int64_t M) const;
@@ -74,6 +95,17 @@ class Inputs {
   }
 
  private:
+  template <class T>
+  static constexpr mxClassID class_for() {
+    if constexpr (std::is_same_v<T, double>) return mxDOUBLE_CLASS;
+    else if constexpr (std::is_same_v<T, float>) return mxSINGLE_CLASS;
+    else if constexpr (std::is_same_v<T, int8_t>) return mxINT8_CLASS;
+    else if constexpr (std::is_same_v<T, int32_t>) return mxINT32_CLASS;
+    else if constexpr (std::is_same_v<T, int64_t>) return mxINT64_CLASS;
+    else if constexpr (std::is_same_v<T, uint8_t>) return mxUINT8_CLASS;
+    else if constexpr (std::is_same_v<T, uint32_t>) return mxUINT32_CLASS;
+    else static_assert(sizeof(T) == 0, "no host class for this element type");
+  }
   const mxArray* at(int k) const { return prhs_[k - 1]; }
   void check_real_double(int k, const char* role) const;
   void check_size(int k, const char* role, int64_t need, const char* what) const;

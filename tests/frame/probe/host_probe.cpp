@@ -3,6 +3,9 @@
 // every element with its position (real part k, imaginary part -k) so that a
 // short allocation shows as heap damage, and returns it.  With more outputs
 // requested, every further slot gets a scalar holding its slot number.
+// host_probe("check", x, class, need) checks x as the gateways' input
+// accessor does and returns its first element; host_probe("text", s) returns
+// the characters of s as read by the accessor.
 #include <string>
 
 #include "sorvel/entry.hpp"
@@ -48,7 +51,21 @@ SORVEL_EXPORT void MEXFUNCTION(const int* nlhs, mxArray** plhs, const int* nrhs,
   if (*nrhs < 1) sorvel::host::raise(SORVEL_KERNEL_NAME, "usage", "host_probe(kind, ...)");
   const std::string kind = text(prhs[0]);
   mxArray* a = nullptr;
-  if (kind == "scalar") {
+  const sorvel::host::Inputs in(SORVEL_KERNEL_NAME, *nrhs, prhs);
+  if (kind == "check") {
+    const mxClassID cls = sorvel::host::class_id(in.text(3, "class").c_str());
+    const void* d = in.numeric(2, "x", cls, int64_t(in.scalar(4, "need")));
+    double first = 0;
+    if (mxGetNumberOfElements(prhs[1]) > 0) {
+      if (cls == mxINT32_CLASS) first = *static_cast<const int32_t*>(d);
+      else if (cls == mxDOUBLE_CLASS) first = *static_cast<const double*>(d);
+    }
+    a = sorvel::host::new_scalar(first);
+  } else if (kind == "text") {
+    const std::string t = in.text(2, "s");
+    a = sorvel::host::new_scalar(double(t.size()));
+    if (t != std::string(mxArrayToString(prhs[1]))) a = sorvel::host::new_scalar(-1);
+  } else if (kind == "scalar") {
     a = sorvel::host::new_scalar(mxGetScalar(prhs[1]));
   } else {
     const int64_t rows = int64_t(mxGetScalar(prhs[1])), cols = int64_t(mxGetScalar(prhs[2]));
