@@ -102,6 +102,35 @@ double Inputs::scalar(int k, const char* role) const {
   return mxGetScalar(a);
 }
 
+double Inputs::first(int k, const char* role) const {
+  const mxArray* a = at(k);
+  if (!(mxIsNumeric(a) || mxIsLogical(a)) || mxIsSparse(a) || numel(k) < 1)
+    fail("type_error", label(k, role) + " must be a numeric array with at least one element");
+  return mxGetScalar(a);
+}
+
+void Inputs::cells(int k, const char* role, int64_t need) const {
+  if (!mxIsCell(at(k))) fail("type_error", label(k, role) + " must be a cell array");
+  const int64_t have = numel(k);
+  if (have < need)
+    fail("size_error", label(k, role) + " must hold at least " + std::to_string(need) +
+                           " cells; it holds " + std::to_string(have));
+}
+
+void* Inputs::cell_numeric(int k, const char* role, int64_t j, mxClassID cls,
+                           int64_t need) const {
+  const std::string what = label(k, role) + " cell " + std::to_string(j);
+  const mxArray* a = mxGetCell(at(k), mwIndex(j - 1));
+  if (!a) fail("type_error", what + " holds no array");
+  if (mxGetClassID(a) != cls || mxIsComplex(a) || mxIsSparse(a))
+    fail("type_error", what + " must hold a full real " + class_name(cls) + " array");
+  const int64_t have = int64_t(mxGetNumberOfElements(a));
+  if (have < need)
+    fail("size_error", what + " must hold at least " + std::to_string(need) + " " +
+                           class_name(cls) + " elements; it holds " + std::to_string(have));
+  return mxGetData(a);
+}
+
 void* Inputs::numeric(int k, const char* role, mxClassID cls, int64_t need) const {
   const mxArray* a = at(k);
   if (mxGetClassID(a) != cls || mxIsComplex(a) || mxIsSparse(a))

@@ -58,6 +58,10 @@ class Inputs {
 #endif
   // The value of a real numeric scalar (its first element).
   double scalar(int k, const char* role) const;
+  // The first element of a full numeric or logical array as a double (the
+  // real part of a complex one), whatever its class and size, as long as it
+  // has one (type_error).
+  double first(int k, const char* role) const;
 
   // Class tests of input k.
   mxClassID class_of(int k) const { return mxGetClassID(at(k)); }
@@ -75,6 +79,15 @@ class Inputs {
   T* data(int k, const char* role, int64_t need) const {
     return static_cast<T*>(numeric(k, role, class_for<T>(), need));
   }
+
+  // Cell array input k: raises type_error unless it is a cell array and
+  // size_error unless it holds at least `need` elements.
+  void cells(int k, const char* role, int64_t need) const;
+  // The data address of the array held in element j (counted from 1, in
+  // storage order) of cell input k, after checking that the element is set
+  // and is a full real array of class `cls` with at least `need` elements
+  // (type_error, size_error).  Writes through it change the caller's cell.
+  void* cell_numeric(int k, const char* role, int64_t j, mxClassID cls, int64_t need) const;
 
   // The characters of char array input k (type_error for any other class).
   std::string text(int k, const char* role) const;
