@@ -1,0 +1,9 @@
+#pragma once
+// vk_10log10_DTS: y = single(10 log10(x)) of every element of the M x N
+// double array x: the logarithm and the product in double, rounded to
+// single; in parallel over the columns.
+#include <cstdint>
+
+#include "sorvel/dispatch.hpp"
+
+SORVEL_DECLARE_BUILDS(void COMPUTE(float* y, const double* x, int64_t M, int64_t N))
