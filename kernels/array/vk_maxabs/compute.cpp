@@ -1,0 +1,16 @@
+// vk_maxabs's routines, compiled once per build: the maxima of the magnitudes.
+#include "../vk_max/compute.hpp"
+
+#include "sorvel/array/reduce.hpp"
+
+namespace sorvel::SORVEL_NS {
+
+void COMPUTE(const double* x, int64_t M, int64_t N, double* r) {
+  array::column_maxima<true>(x, M, N, r);
+}
+
+void COMPUTE(const float* x, int64_t M, int64_t N, float* r) {
+  array::column_maxima<true>(x, M, N, r);
+}
+
+}  // namespace sorvel::SORVEL_NS
