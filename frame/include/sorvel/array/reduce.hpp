@@ -30,7 +30,8 @@ using vmath::vf;
 
 // max(v, r): v where v > r, else r (so r where v is NaN); min(v, r) likewise
 // with v < r.  |v| clears the sign bit.  finite(v, fill): v where v is
-// neither infinite nor NaN, else fill.
+// neither infinite nor NaN, else fill.  fold_max and fold_min fold the lanes
+// of a running value (never NaN) into one.
 #ifdef __AVX2__
 inline vd max(vd v, vd r) { return _mm256_max_pd(v, r); }
 inline vf max(vf v, vf r) { return _mm256_max_ps(v, r); }
@@ -48,6 +49,25 @@ inline vf finite(vf v, vf fill) {
   const vf ok = _mm256_cmp_ps(abs(v), splat(std::numeric_limits<float>::infinity()), _CMP_LT_OQ);
   return _mm256_blendv_ps(fill, v, ok);
 }
+// The largest and smallest lane of a vector none of whose lanes is NaN.
+inline double fold_max(vd v) {
+  const __m128d h = _mm_max_pd(_mm256_castpd256_pd128(v), _mm256_extractf128_pd(v, 1));
+  return _mm_cvtsd_f64(_mm_max_sd(h, _mm_unpackhi_pd(h, h)));
+}
+inline float fold_max(vf v) {
+  __m128 h = _mm_max_ps(_mm256_castps256_ps128(v), _mm256_extractf128_ps(v, 1));
+  h = _mm_max_ps(h, _mm_movehl_ps(h, h));
+  return _mm_cvtss_f32(_mm_max_ss(h, _mm_shuffle_ps(h, h, 1)));
+}
+inline double fold_min(vd v) {
+  const __m128d h = _mm_min_pd(_mm256_castpd256_pd128(v), _mm256_extractf128_pd(v, 1));
+  return _mm_cvtsd_f64(_mm_min_sd(h, _mm_unpackhi_pd(h, h)));
+}
+inline float fold_min(vf v) {
+  __m128 h = _mm_min_ps(_mm256_castps256_ps128(v), _mm256_extractf128_ps(v, 1));
+  h = _mm_min_ps(h, _mm_movehl_ps(h, h));
+  return _mm_cvtss_f32(_mm_min_ss(h, _mm_shuffle_ps(h, h, 1)));
+}
 #else
 inline vd max(vd v, vd r) { return _mm_max_pd(v, r); }
 inline vf max(vf v, vf r) { return _mm_max_ps(v, r); }
@@ -64,6 +84,16 @@ inline vd finite(vd v, vd fill) {
 inline vf finite(vf v, vf fill) {
   const vf ok = _mm_cmplt_ps(abs(v), splat(std::numeric_limits<float>::infinity()));
   return _mm_or_ps(_mm_and_ps(ok, v), _mm_andnot_ps(ok, fill));
+}
+inline double fold_max(vd v) { return _mm_cvtsd_f64(_mm_max_sd(v, _mm_unpackhi_pd(v, v))); }
+inline float fold_max(vf v) {
+  const vf h = _mm_max_ps(v, _mm_movehl_ps(v, v));
+  return _mm_cvtss_f32(_mm_max_ss(h, _mm_shuffle_ps(h, h, 1)));
+}
+inline double fold_min(vd v) { return _mm_cvtsd_f64(_mm_min_sd(v, _mm_unpackhi_pd(v, v))); }
+inline float fold_min(vf v) {
+  const vf h = _mm_min_ps(v, _mm_movehl_ps(v, v));
+  return _mm_cvtss_f32(_mm_min_ss(h, _mm_shuffle_ps(h, h, 1)));
 }
 #endif
 
@@ -104,15 +134,20 @@ inline T largest(const T* x, int64_t n) {
   const T start = -std::numeric_limits<T>::infinity();
   T r = start;
   int64_t i = 0;
-  if (n >= kChains * w) {
-    V acc[kChains];
-    for (V& a : acc) a = lanes::splat(start);
-    for (; i + kChains * w <= n; i += kChains * w)
-      for (int c = 0; c < kChains; ++c) acc[c] = lanes::max(prep(vmath::load(x + i + c * w)), acc[c]);
-    for (; i + w <= n; i += w) acc[0] = lanes::max(prep(vmath::load(x + i)), acc[0]);
-    alignas(64) T fold[kChains * w];
-    for (int c = 0; c < kChains; ++c) vmath::store(fold + c * w, acc[c]);
-    for (T v : fold) raise_to(v, r);
+  if (n >= w) {
+    V acc = lanes::splat(start);
+    if (n >= 4 * kChains * w) {  // long columns: independent chains, joined at the end
+      V more[kChains - 1];
+      for (V& a : more) a = acc;
+      for (; i + kChains * w <= n; i += kChains * w) {
+        acc = lanes::max(prep(vmath::load(x + i)), acc);
+        for (int c = 1; c < kChains; ++c)
+          more[c - 1] = lanes::max(prep(vmath::load(x + i + c * w)), more[c - 1]);
+      }
+      for (const V& a : more) acc = lanes::max(a, acc);
+    }
+    for (; i + w <= n; i += w) acc = lanes::max(prep(vmath::load(x + i)), acc);
+    r = lanes::fold_max(acc);
   }
   for (; i < n; ++i) raise_to(magnitude<kAbs>(x[i]), r);
   return r;
@@ -149,17 +184,17 @@ class Range {
   }
 
   T smallest() const {
-    alignas(64) T fold[kChains * w];
-    for (int c = 0; c < kChains; ++c) vmath::store(fold + c * w, lo_[c]);
+    V v = lo_[0];
+    for (int c = 1; c < kChains; ++c) v = lanes::min(lo_[c], v);
     T r = lo_s_;
-    for (T v : fold) lower_to(v, r);
+    lower_to(lanes::fold_min(v), r);
     return r;
   }
   T largest() const {
-    alignas(64) T fold[kChains * w];
-    for (int c = 0; c < kChains; ++c) vmath::store(fold + c * w, hi_[c]);
+    V v = hi_[0];
+    for (int c = 1; c < kChains; ++c) v = lanes::max(hi_[c], v);
     T r = hi_s_;
-    for (T v : fold) raise_to(v, r);
+    raise_to(lanes::fold_max(v), r);
     return r;
   }
 
