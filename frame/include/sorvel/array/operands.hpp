@@ -54,12 +54,15 @@ inline Operand reduced(const Inputs& in, int k, const char* tag, const std::stri
 
 // Input k as the operand of an element-wise kernel: a full real double
 // array, or, with `singles`, a full real single array (type_error otherwise).
+// An x without elements is never refused: nothing of it is read, and its
+// class is single when it is single and double otherwise.
 inline Operand elementwise(const Inputs& in, int k, bool singles) {
   const mxClassID cls = singles && in.is_single(k) ? mxSINGLE_CLASS : mxDOUBLE_CLASS;
+  Operand x = operand(in, k, cls);
+  if (x.n == 0) return x;
   if (!mxIsDouble(in.array(k)) && cls != mxSINGLE_CLASS)
     in.fail("type_error", std::string("input ") + std::to_string(k) + " (x) must be a full real " +
                               (singles ? "double or single" : "double") + " array");
-  Operand x = operand(in, k, cls);
   x.data = in.numeric(k, "x", cls, x.n);
   return x;
 }
@@ -88,8 +91,9 @@ inline void* new_array(const Outputs& out, const Operand& x) {
 // The data that receives the result at place p, for the element-wise kernels
 // with the matching-class and scalar refusals:
 // - destination (input `slot`): "<kernel>:matching_class" when exactly one of
-//   x and y is single; then y must be a full real array of x's class holding
-//   at least `need` elements (type_error, size_error);
+//   x and y is single; then, when anything is to be written, y must be a
+//   full real array of x's class holding at least `need` elements
+//   (type_error, size_error);
 // - over x: "<kernel>:scalar" when x has exactly one element;
 // - new array: created in output slot 1, after every check.
 inline void* target(const Inputs& in, const Outputs& out, const Operand& x, Place p, int slot,
@@ -99,7 +103,7 @@ inline void* target(const Inputs& in, const Outputs& out, const Operand& x, Plac
       if (in.is_single(slot) != x.single())
         in.fail("matching_class",
                 std::string(in.kernel()) + ":matching_class :: x and y are not of the same class.");
-      return in.numeric(slot, "y", x.cls, need);
+      return need > 0 ? in.numeric(slot, "y", x.cls, need) : nullptr;
     case Place::over_x:
       if (x.n == 1) in.fail("scalar", "Function only support non-scalar arrays for inplace operations.");
       return x.data;

@@ -83,7 +83,9 @@
 %! assert (vk_log10 (1000, 2), 6);
 %! y = 0; vk_log10 (100, 1, y); assert (y, 2);
 %! assert (vk_log10 (zeros (0, 4)), zeros (0, 4));
-%! e = zeros (3, 0); vk_log10 (e);
+%! e = zeros (3, 0); vk_log10 (e); vk_log10 (e, 1, int8 ([])); vk_log10 ("");
+%! ## Every column but the one left out: nothing to write for a single one.
+%! vk_log10 ([1; 2], 1, [], 1);
 %! assert (size (vk_log10 (ones (2, 3, 4))), [2 12]);
 
 ## Refused calls change nothing.

@@ -66,6 +66,11 @@
 %! y = 0; vk_sqrt (25, y); assert (y, 5);
 %! assert (vk_sqrt (zeros (0, 3)), zeros (0, 3));
 %! e = zeros (3, 0); vk_sqrt (e); vk_sqrt (e, []);
+%! ## Nothing is read or written: no class is refused but the mismatch of
+%! ## exactly one single.
+%! vk_sqrt (int32 ([])); vk_sqrt (e, int8 ([])); vk_sqrt ({}, []);
+%! assert (class (vk_sqrt (single ([]))), "single");
+%! fail ("vk_sqrt (single ([]), [])", "matching_class");
 %! vk_sqrt ();
 
 ## An M x A x B array is walked as M x (A B).
