@@ -1,6 +1,7 @@
 #pragma once
 // Test support: which builds this processor can execute, for tests that call
 // every build of a routine directly, and a routine's entry points in each.
+#include <string>
 #include <vector>
 
 #include "sorvel/cpu_features.hpp"
@@ -30,6 +31,15 @@ inline std::vector<Build> runnable_builds() {
   std::vector<Build> out;
   for (Build b : {Build::sse2, Build::avx2, Build::avx512})
     if (can_run(b)) out.push_back(b);
+  return out;
+}
+
+// The names of the distinct builds this processor cannot execute, for tests
+// that report them as skipped ("" when it runs them all).
+inline std::string unrunnable_builds() {
+  std::string out;
+  for (Build b : {Build::sse2, Build::avx2, Build::avx512})
+    if (!can_run(b)) out += std::string(out.empty() ? "" : ", ") + build_name(b);
   return out;
 }
 
