@@ -1,0 +1,19 @@
+// vk_levelrecorder_expavg's routine, compiled once per build: the shared
+// time weighting, channel after channel in the calling thread.
+#include "compute.hpp"
+
+#include "sorvel/dsp/time_weighting.hpp"
+
+namespace sorvel::SORVEL_NS {
+
+void COMPUTE(const double* x, double* levelMeanSquares, const int64_t& M, const int64_t& N,
+             const double& p, const double& q, double* levelState, float* levelStatistics,
+             double* work) {
+  const level::Weights w = level::weights(p, q);
+  for (int64_t j = 0; j < N; ++j)
+    level::column(w, x + j * M, levelMeanSquares + j * M, M, levelState + 2 * j,
+                  levelStatistics ? work + 3 * j : nullptr);
+  if (levelStatistics) level::decibels(work, M, N, levelStatistics);
+}
+
+}  // namespace sorvel::SORVEL_NS
