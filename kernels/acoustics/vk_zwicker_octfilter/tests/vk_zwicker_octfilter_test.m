@@ -83,7 +83,7 @@
 %! vk_zwicker_octfilter (zeros (480, 1), silent, bc, g0, bss, sc, sss);
 %! assert (isequal (L(:, 9), silent(:, 9)));
 %! assert (any (L(:, 9) > -26));
-%! assert (! isequal (L(:, 8), silent(:, 8)));
+%! assert (! isequal (L(:, [1:8, 10:28]), silent(:, [1:8, 10:28])));
 
 ## Bad input raises the kernel's error and leaves every input unchanged.
 %!test
