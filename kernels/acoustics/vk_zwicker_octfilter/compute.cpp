@@ -1,10 +1,16 @@
-// vk_zwicker_octfilter's routine, compiled once per build.  One band per
-// iteration of a parallel loop; within a band, channel after channel, every
-// sample through the band gain, the three band sections, the square and the
-// two smoothing sections, with all coefficients and states in locals.  The
-// first sample of each group of 24 leaves its smoothed mean square in the
-// level row; the logarithms of a row set follow in one vector pass.
+// vk_zwicker_octfilter's routine, compiled once per build.  The bands run in
+// parallel, each thread over its own contiguous range of bands, two bands at
+// a time in the two lanes of a vector (a last odd band alone); within a
+// band, channel after channel, every sample through the band gain, the three
+// band sections, the square and the two smoothing sections, as one skewed
+// chain with all coefficients and states in registers.  Each lane rounds as
+// the scalar form does, so the values do not depend on how the bands are
+// paired.  The first sample of each group of 24 leaves its smoothed mean
+// square in the level row; the logarithms of a row set follow in one vector
+// pass.
 #include "compute.hpp"
+
+#include <immintrin.h>
 
 #include "sorvel/dsp/sos.hpp"
 #include "sorvel/vmath.hpp"
@@ -18,39 +24,100 @@ using namespace sorvel::octfilter;
 constexpr double kPressureScale = 2.4999999999999995e9;
 // The least mean square the detector shows (-26.0206 dB).
 constexpr double kFloor = 1e-12;
+constexpr int kSections = int(kBandSections + kSmoothingSections);
 
-struct Band {
-  double gain;
-  sos::Section b[kBandSections], s[kSmoothingSections];
+// L bands side by side: doubles for one, two-lane vectors for two.
+template <int L>
+struct Lanes;
+template <>
+struct Lanes<1> {
+  using V = double;
+  static V make(const double* v) { return v[0]; }
+  static V splat(double v) { return v; }
+  static double get(V v, int) { return v; }
+};
+template <>
+struct Lanes<2> {
+  using V = __m128d;
+  static V make(const double* v) { return _mm_set_pd(v[1], v[0]); }
+  static V splat(double v) { return _mm_set1_pd(v); }
+  static double get(V v, int i) { return v[i]; }
 };
 
-// One channel of one band: M samples of x, the band's and smoothing filter's
-// state blocks zb (3 x 2) and zs (2 x 2), R level rows.  A value that has no
-// row (the sample after the last full group of 24) is dropped.
-void band_channel(const Band& band, const double* x, int64_t M, double* zb, double* zs,
-                  double* levels, int64_t R) {
-  using sos::Sum;
-  double p1 = zb[0], p2 = zb[1], p3 = zb[2], q1 = zb[3], q2 = zb[4], q3 = zb[5];
-  double r1 = zs[0], r2 = zs[1], t1 = zs[2], t2 = zs[3];
-  const Band k = band;
-  auto sample = [&](double xm) {
-    double v = k.gain * xm;
-    v = sos::step<Sum::bank>(k.b[0], v, p1, q1);
-    v = sos::step<Sum::bank>(k.b[1], v, p2, q2);
-    v = sos::step<Sum::bank>(k.b[2], v, p3, q3);
-    double s = sos::step<Sum::bank>(k.s[0], v * v, r1, t1);
-    return sos::step<Sum::bank>(k.s[1], s, r2, t2);
-  };
-  int64_t m = 0;
-  for (int64_t r = 0; m < M; ++r) {
-    const int64_t end = std::min(M, m + kRowSamples);
-    const double s = sample(x[m++]);
-    // NaN stays NaN: only a value below the floor is raised to it.
-    if (r < R) levels[r] = (s < kFloor ? kFloor : s) * kPressureScale;
-    for (; m < end; ++m) sample(x[m]);
+// Bands t0 ... t0+L-1 (from 0) of channel k over its M samples.
+template <int L>
+void bands_channel(int64_t t0, int64_t k, const double* x, int64_t M, int64_t N, int64_t R,
+                   double* thirdOctaveLevels, const double* bandCoefficients,
+                   const double* bandGains, double* bandStates,
+                   const double* smoothingCoefficients, double* smoothingStates) {
+  using P = Lanes<L>;
+  using V = typename P::V;
+  double* zb[L];
+  double* zs[L];
+  double* levels[L];
+  sos::Section one[L][kSections];
+  double gain[L];
+  for (int l = 0; l < L; ++l) {
+    const int64_t t = t0 + l, tk = t * N + k;
+    zb[l] = bandStates + 6 * tk;
+    zs[l] = smoothingStates + 4 * tk;
+    levels[l] = thirdOctaveLevels + k * kBands * R + t * R;
+    gain[l] = bandGains[t];
+    for (int s = 0; s < int(kBandSections); ++s)
+      one[l][s] = sos::section(bandCoefficients + 18 * t, kBandSections, s);
+    for (int s = 0; s < int(kSmoothingSections); ++s)
+      one[l][kBandSections + s] =
+          sos::section(smoothingCoefficients + 12 * t, kSmoothingSections, s);
   }
-  zb[0] = p1, zb[1] = p2, zb[2] = p3, zb[3] = q1, zb[4] = q2, zb[5] = q3;
-  zs[0] = r1, zs[1] = r2, zs[2] = t1, zs[3] = t2;
+  auto pack = [&](auto field) {
+    double v[L];
+    for (int l = 0; l < L; ++l) v[l] = field(l);
+    return P::make(v);
+  };
+  sos::SectionOf<V> sec[kSections];
+  V z1[kSections], z2[kSections];
+  for (int s = 0; s < kSections; ++s) {
+    sec[s] = {pack([&](int l) { return one[l][s].b0; }), pack([&](int l) { return one[l][s].b1; }),
+              pack([&](int l) { return one[l][s].b2; }), pack([&](int l) { return one[l][s].a1; }),
+              pack([&](int l) { return one[l][s].a2; })};
+    // Band sections' states first (z1 then z2 of 3), then the smoothing's.
+    const bool band = s < int(kBandSections);
+    const int j = band ? s : s - int(kBandSections);
+    const int n = band ? int(kBandSections) : int(kSmoothingSections);
+    z1[s] = pack([&](int l) { return (band ? zb[l] : zs[l])[j]; });
+    z2[s] = pack([&](int l) { return (band ? zb[l] : zs[l])[n + j]; });
+  }
+  const V g = pack([&](int l) { return gain[l]; });
+  int64_t next = 0, r = 0;
+  sos::skewed<kSections, V>(
+      M, [&](int64_t m) { return g * P::splat(x[m]); },
+      [&](auto i, V v) {
+        if constexpr (i == kBandSections) v = v * v;
+        return sos::step<sos::Sum::bank>(sec[i], v, z1[i], z2[i]);
+      },
+      [&](int64_t m, V s) {
+        if (m == next) {
+          if (r < R)
+            for (int l = 0; l < L; ++l) {
+              // NaN stays NaN: only a value below the floor is raised to it.
+              const double v = P::get(s, l);
+              levels[l][r] = (v < kFloor ? kFloor : v) * kPressureScale;
+            }
+          ++r;
+          next += kRowSamples;
+        }
+      });
+  for (int s = 0; s < kSections; ++s) {
+    const bool band = s < int(kBandSections);
+    const int j = band ? s : s - int(kBandSections);
+    const int n = band ? int(kBandSections) : int(kSmoothingSections);
+    for (int l = 0; l < L; ++l) {
+      (band ? zb[l] : zs[l])[j] = P::get(z1[s], l);
+      (band ? zb[l] : zs[l])[n + j] = P::get(z2[s], l);
+    }
+  }
+  for (int l = 0; l < L; ++l)
+    vmath::map(levels[l], levels[l], R, [](vmath::vd v) { return vmath::log10(v) * 10.0; });
 }
 
 }  // namespace
@@ -60,21 +127,19 @@ void COMPUTE(const double* x, const int64_t& M, const int64_t& N, double* thirdO
              const double* smoothingCoefficients, double* smoothingStates) {
   if (M < 1 || N < 1) return;
   const int64_t m = M, n = N, R = M / kRowSamples;
-  // Per band: every sample of every channel through six multiply-add
-  // sections' worth of arithmetic (about sixty operations) and x read once.
-  const double bytes = double(m) * double(n) * (8.0 + 60.0 * kBytesPerOperation);
-  parallel_for(kBands, bytes, [&](int64_t t) {
-    Band band;
-    band.gain = bandGains[t - 1];
-    for (int64_t s = 0; s < kBandSections; ++s)
-      band.b[s] = sos::section(bandCoefficients + 18 * (t - 1), kBandSections, s);
-    for (int64_t s = 0; s < kSmoothingSections; ++s)
-      band.s[s] = sos::section(smoothingCoefficients + 12 * (t - 1), kSmoothingSections, s);
+  // Per band: every sample of every channel through five sections (about
+  // fifty operations) and x read once.
+  const double bytes = double(m) * double(n) * (8.0 + 50.0 * kBytesPerOperation);
+  parallel_blocks(kBands, bytes, [&](int64_t lo, int64_t hi) {
     for (int64_t k = 0; k < n; ++k) {
-      const int64_t tk = (t - 1) * n + k;
-      double* levels = thirdOctaveLevels + k * kBands * R + (t - 1) * R;
-      band_channel(band, x + k * m, m, bandStates + 6 * tk, smoothingStates + 4 * tk, levels, R);
-      vmath::map(levels, levels, R, [](vmath::vd v) { return vmath::log10(v) * 10.0; });
+      const double* xk = x + k * m;
+      int64_t t = lo - 1;
+      for (; t + 1 < hi; t += 2)
+        bands_channel<2>(t, k, xk, m, n, R, thirdOctaveLevels, bandCoefficients, bandGains,
+                         bandStates, smoothingCoefficients, smoothingStates);
+      if (t < hi)
+        bands_channel<1>(t, k, xk, m, n, R, thirdOctaveLevels, bandCoefficients, bandGains,
+                         bandStates, smoothingCoefficients, smoothingStates);
     }
   });
 }

@@ -17,24 +17,43 @@
 //   z2 <- b2 w - a2 out
 // The builds with FMA fuse each product named in the formulas with the sum
 // that follows it; the SSE2 build rounds every operation on its own.
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
+#include <utility>
 
 #include "sorvel/build.hpp"
 #include "sorvel/parallel.hpp"
 
 namespace sorvel::SORVEL_NS::sos {
 
-// The coefficients of one section (a0 left out).
-struct Section {
-  double b0, b1, b2, a1, a2;
+// The coefficients of one section (a0 left out).  V is double, or a vector
+// of doubles whose lanes are independent filters (every operation below
+// rounds each lane as the scalar form rounds it).
+template <class V = double>
+struct SectionOf {
+  V b0, b1, b2, a1, a2;
 };
+using Section = SectionOf<double>;
 
 // Section s (counted from 0) of a coefficient block of `rows` rows.
-inline Section section(const double* coef, int64_t rows, int64_t s) {
+[[gnu::always_inline]] inline Section section(const double* coef, int64_t rows, int64_t s) {
   return {coef[s], coef[rows + s], coef[2 * rows + s], coef[4 * rows + s], coef[5 * rows + s]};
 }
+
+// a b + c rounded once, for doubles and for the vectors of the builds with
+// FMA.
+[[gnu::always_inline]] inline double fused(double a, double b, double c) {
+  return std::fma(a, b, c);
+}
+#ifdef __FMA__
+[[gnu::always_inline]] inline __m128d fused(__m128d a, __m128d b, __m128d c) {
+  return _mm_fmadd_pd(a, b, c);
+}
+#endif
 
 // The order in which a section sums its new z1.
 enum class Sum {
@@ -43,18 +62,19 @@ enum class Sum {
 };
 
 // One sample w through a section with states z1, z2; returns its output.
-template <Sum sum>
-inline double step(const Section& k, double w, double& z1, double& z2) {
+// Always inlined: the sections of a pass keep their states in registers.
+template <Sum sum, class V>
+[[gnu::always_inline]] inline V step(const SectionOf<V>& k, V w, V& z1, V& z2) {
   if constexpr (kFused) {
-    const double out = std::fma(k.b0, w, z1);
+    const V out = fused(k.b0, w, z1);
     if constexpr (sum == Sum::cascade)
-      z1 = std::fma(-k.a1, out, k.b1 * w) + z2;
+      z1 = fused(-k.a1, out, k.b1 * w) + z2;
     else
-      z1 = std::fma(-k.a1, out, std::fma(k.b1, w, z2));
-    z2 = std::fma(-k.a2, out, k.b2 * w);
+      z1 = fused(-k.a1, out, fused(k.b1, w, z2));
+    z2 = fused(-k.a2, out, k.b2 * w);
     return out;
   } else {
-    const double out = k.b0 * w + z1;
+    const V out = k.b0 * w + z1;
     if constexpr (sum == Sum::cascade)
       z1 = (k.b1 * w - k.a1 * out) + z2;
     else
@@ -86,12 +106,49 @@ inline double channel_bytes(int64_t M, int64_t nsec) {
   return double(M) * (16.0 + 10.0 * kBytesPerOperation * double(nsec));
 }
 
+// A chain of S stages over samples 0 ... M-1, skewed: at step t stage k
+// takes sample t - k, from the value stage k - 1 left at step t - 1, so the
+// stages of one step do not wait for one another and the processor overlaps
+// their recurrences.  Every sample still passes the stages in order, each
+// stage sees its samples in order, and the results are those of taking
+// every sample through all stages before the next.  input(i) gives sample i
+// to stage 0, stage(k, v) runs stage k (an integral constant) on v, and
+// sink(i, v) takes sample i from the last stage, in order of i.  V is the
+// type of the values passed from stage to stage.
+template <int S, class V = double, class Input, class Stage, class Sink>
+inline void skewed(int64_t M, Input input, Stage stage, Sink sink) {
+  V r[S > 1 ? S - 1 : 1];
+  auto one = [&](int64_t t, auto every, auto kk) {
+    constexpr int k = decltype(kk)::value;
+    const int64_t i = t - k;
+    if (every || (i >= 0 && i < M)) {
+      V v;
+      if constexpr (k == 0) v = stage(kk, input(i));
+      else v = stage(kk, r[k - 1]);
+      if constexpr (k == S - 1) sink(i, v);
+      else r[k] = v;
+    }
+  };
+  auto step = [&](int64_t t, auto every) {
+    // The last stage first: each stage reads what the one before it left
+    // at the previous step.
+    [&]<int... K>(std::integer_sequence<int, K...>) {
+      (one(t, every, std::integral_constant<int, S - 1 - K>{}), ...);
+    }(std::make_integer_sequence<int, S>{});
+  };
+  const int64_t end = M + S - 1;
+  int64_t t = 0;
+  for (; t < std::min<int64_t>(S - 1, end); ++t) step(t, std::false_type{});
+  for (; t < M; ++t) step(t, std::true_type{});
+  for (; t < end; ++t) step(t, std::false_type{});
+}
+
 namespace detail {
 
-// Sections s0 ... s0+G-1 over all M samples, each sample through all of them
-// in turn, states held in locals for the whole column.  in(m) gives the
-// input sample m of the first section of the group, out(m, v) takes the
-// output of its last.
+// Sections s0 ... s0+G-1 over all M samples, states held in locals for the
+// whole column.  in(m) gives the input sample m of the first section of the
+// group, out(m, v) takes the output of its last, in order of m; out(m, v)
+// may write where in() has read sample m or an earlier one.
 template <int G, class In, class Out>
 inline void group(const Cascade& f, int64_t s0, double* z, int64_t M, In in, Out out) {
   Section k[G];
@@ -103,12 +160,9 @@ inline void group(const Cascade& f, int64_t s0, double* z, int64_t M, In in, Out
     z1[i] = z[s0 + i];
     z2[i] = z[f.nsec + s0 + i];
   }
-  for (int64_t m = 0; m < M; ++m) {
-    double v = in(m);
-#pragma GCC unroll 4
-    for (int i = 0; i < G; ++i) v = step<Sum::cascade>(k[i], g[i] * v, z1[i], z2[i]);
-    out(m, v);
-  }
+  skewed<G>(
+      M, in,
+      [&](auto i, double v) { return step<Sum::cascade>(k[i], g[i] * v, z1[i], z2[i]); }, out);
 #pragma GCC unroll 4
   for (int i = 0; i < G; ++i) {
     z[s0 + i] = z1[i];
