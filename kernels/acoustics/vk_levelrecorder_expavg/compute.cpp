@@ -1,5 +1,5 @@
 // vk_levelrecorder_expavg's routine, compiled once per build: the shared
-// time weighting, channel after channel in the calling thread.
+// time weighting in the calling thread.
 #include "compute.hpp"
 
 #include "sorvel/dsp/time_weighting.hpp"
@@ -10,9 +10,7 @@ void COMPUTE(const double* x, double* levelMeanSquares, const int64_t& M, const 
              const double& p, const double& q, double* levelState, float* levelStatistics,
              double* work) {
   const level::Weights w = level::weights(p, q);
-  for (int64_t j = 0; j < N; ++j)
-    level::column(w, x + j * M, levelMeanSquares + j * M, M, levelState + 2 * j,
-                  levelStatistics ? work + 3 * j : nullptr);
+  level::columns(w, x, levelMeanSquares, M, N, levelState, levelStatistics ? work : nullptr);
   if (levelStatistics) level::decibels(work, M, N, levelStatistics);
 }
 

@@ -11,6 +11,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 #include "sorvel/build.hpp"
 #include "sorvel/vmath.hpp"
@@ -85,12 +86,34 @@ inline void record(const Weights& w, double* y, int64_t M, double* state, double
   else go(Running<false>{w, *state, {}});
 }
 
-// One channel's mean squares y from u (u may be y), see record().
-inline void column(const Weights& w, const double* u, double* y, int64_t M, double* state,
-                   double* stats) {
-  record(w, y, M, state, stats, [u, M](auto step) {
-    for (int64_t m = 0; m < M; ++m) step(m, u[m]);
-  });
+// The mean squares y of N channels of M samples of u (column-major; u may be
+// y), each from row 1 of its column of the 2 x N state, which is left
+// holding the channel's last mean square; with `stats` not null, each
+// channel's largest, smallest and sum go into stats(1 ... 3, j).  Four
+// channels at a time share one pass over the rows, so that their
+// recurrences overlap; each channel's values are those of running it alone.
+inline void columns(const Weights& w, const double* u, double* y, int64_t M, int64_t N,
+                    double* state, double* stats) {
+  constexpr int C = 4;
+  auto group = [&](int64_t j0, auto width, auto with_stats) {
+    constexpr int n = decltype(width)::value;
+    Running<decltype(with_stats)::value> r[n];
+    for (int c = 0; c < n; ++c) r[c] = {w, state[2 * (j0 + c)], {}};
+    for (int64_t m = 0; m < M; ++m)
+#pragma GCC unroll 4
+      for (int c = 0; c < n; ++c) y[(j0 + c) * M + m] = r[c].next(u[(j0 + c) * M + m]);
+    for (int c = 0; c < n; ++c) {
+      if (M >= 1) state[2 * (j0 + c)] = r[c].prev;
+      if constexpr (decltype(with_stats)::value) store(r[c].stats, stats + 3 * (j0 + c));
+    }
+  };
+  auto run = [&](auto with_stats) {
+    int64_t j = 0;
+    for (; j + C <= N; j += C) group(j, std::integral_constant<int, C>{}, with_stats);
+    for (; j < N; ++j) group(j, std::integral_constant<int, 1>{}, with_stats);
+  };
+  if (stats) run(std::true_type{});
+  else run(std::false_type{});
 }
 
 // The statistics of N channels of M mean squares each, stats(1 ... 3, j) as
