@@ -7,22 +7,18 @@ pkg load signal
 M = 2 ^ 20; reps = 7;
 [b1, a1] = butter (2, 0.05); [b2, a2] = butter (2, 0.2);
 sos = [b1 a1; b2 a2; b1 a1; b2 a2];
+function by_channel (sos, x)
+  for c = 1:columns (x)
+    y = sosfilt (sos, x(:, c));
+  endfor
+endfunction
+
 printf ("vk_biquad, 4 sections, M = %d\n", M);
 printf ("%4s %12s %12s %8s\n", "N", "kernel ms", "sosfilt ms", "ratio");
 for N = [16 1]
   x = randn (M, N); y = zeros (M, N); z = zeros (4, 2, N);
   vk_biquad (x, sos, [], z, y);  # warm-up
-  tk = zeros (reps, 1);
-  for r = 1:reps
-    t0 = tic; vk_biquad (x, sos, [], z, y); tk(r) = toc (t0);
-  endfor
-  to = zeros (3, 1);
-  for r = 1:3
-    t0 = tic;
-    for c = 1:N
-      yo = sosfilt (sos, x(:, c));
-    endfor
-    to(r) = toc (t0);
-  endfor
-  printf ("%4d %12.2f %12.2f %8.1f\n", N, 1e3 * median (tk), 1e3 * median (to), median (to) / median (tk));
+  tk = sorvel_median_time (@() vk_biquad (x, sos, [], z, y), reps);
+  to = sorvel_median_time (@() by_channel (sos, x), 3);
+  printf ("%4d %12.2f %12.2f %8.1f\n", N, 1e3 * tk, 1e3 * to, to / tk);
 endfor

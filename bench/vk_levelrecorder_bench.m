@@ -11,14 +11,6 @@ a = exp ((-1 / q) / p); b = 1 - a; c = 1 - b;
 sos = [b1 a1; b2 a2];
 x = randn (M, N); y = zeros (M, N); s = zeros (2, N); z = zeros (2, 2, N);
 
-function t = median_call (f, reps)
-  ts = zeros (reps, 1);
-  for k = 1:reps
-    t0 = tic; f (); ts(k) = toc (t0);
-  endfor
-  t = median (ts);
-endfunction
-
 function octave_expavg (x, b, c, s)
   for j = 1:columns (x)
     yj = filter (b, [1, -c], x(:, j) .^ 2, c * s(1, j));
@@ -36,9 +28,9 @@ endfunction
 printf ("level recorders, M = %d, N = %d\n", M, N);
 printf ("%-26s %10s %10s %7s\n", "", "kernel ms", "octave ms", "ratio");
 vk_levelrecorder_expavg (x, y, p, q, s);
-tk = median_call (@() vk_levelrecorder_expavg (x, y, p, q, s), reps);
-to = median_call (@() octave_expavg (x, b, c, s), 3);
+tk = sorvel_median_time (@() vk_levelrecorder_expavg (x, y, p, q, s), reps);
+to = sorvel_median_time (@() octave_expavg (x, b, c, s), 3);
 printf ("%-26s %10.2f %10.2f %7.1f\n", "vk_levelrecorder_expavg", 1e3 * tk, 1e3 * to, to / tk);
-tk = median_call (@() vk_levelrecorder_filter (x, y, sos, [], z, p, q, s), reps);
-to = median_call (@() octave_filtered (x, sos, b, c, s), 3);
+tk = sorvel_median_time (@() vk_levelrecorder_filter (x, y, sos, [], z, p, q, s), reps);
+to = sorvel_median_time (@() octave_filtered (x, sos, b, c, s), 3);
 printf ("%-26s %10.2f %10.2f %7.1f\n", "vk_levelrecorder_filter", 1e3 * tk, 1e3 * to, to / tk);

@@ -11,10 +11,7 @@ for N = [1 2]
   x = 0.1 * randn (60 * fs, N); R = rows (x) / 24;
   L = zeros (R, 28, N); bs = zeros (3, 2, N, 28); ss = zeros (2, 2, N, 28);
   vk_zwicker_octfilter (x, L, bc, g, bs, sc, ss);  # warm-up
-  t = zeros (reps, 1);
-  for r = 1:reps
-    t0 = tic; vk_zwicker_octfilter (x, L, bc, g, bs, sc, ss); t(r) = toc (t0);
-  endfor
+  t = sorvel_median_time (@() vk_zwicker_octfilter (x, L, bc, g, bs, sc, ss), reps);
   printf ("vk_zwicker_octfilter, 60 s at 48 kHz, %d channel(s): %.1f ms, %.0f x real time\n", ...
-          N, 1e3 * median (t), 60 / median (t));
+          N, 1e3 * t, 60 / t);
 endfor

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "sorvel_test_compare.hpp"
+
 namespace sorvel::testing {
 
 struct LevelRef {
@@ -53,6 +55,23 @@ inline ::testing::AssertionResult decibels_agree(const float* got, const std::ve
     return ::testing::AssertionFailure() << a << " vs " << b << " at element " << i;
   }
   return ::testing::AssertionSuccess();
+}
+
+// What a level recorder left against the reference: mean squares and level
+// state bit for bit, nothing written past the mean squares (`guard`), the
+// statistics (when asked for) to single precision, and nothing written past
+// them or, when not asked for, at all (`stats_guard`).
+inline void expect_recording(const std::vector<double>& y, const std::vector<double>& state,
+                             const std::vector<float>& stats, const std::vector<double>& want_y,
+                             const std::vector<double>& want_state,
+                             const std::vector<float>* want_stats, double guard,
+                             float stats_guard) {
+  EXPECT_TRUE(same_array(y.data(), want_y.data(), want_y.size()));
+  EXPECT_TRUE(same_array(state, want_state));
+  EXPECT_TRUE(guards_intact(y, want_y.size(), guard));
+  if (want_stats) EXPECT_TRUE(decibels_agree(stats.data(), *want_stats));
+  for (size_t i = want_stats ? want_stats->size() : 0; i < stats.size(); ++i)
+    EXPECT_EQ(stats[i], stats_guard);
 }
 
 }  // namespace sorvel::testing

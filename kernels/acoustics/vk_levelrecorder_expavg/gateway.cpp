@@ -3,11 +3,11 @@
 // chosen build's routine.  Mean squares and state go into the caller's
 // arrays.
 #include "compute.hpp"
+#include "sorvel/acoustic_io.hpp"
 #include "sorvel/dispatch.hpp"
 #include "sorvel/entry.hpp"
 #include "sorvel/host.hpp"
 #include "sorvel/host_create.hpp"
-#include "sorvel/work_array.hpp"
 
 SORVEL_EXPORT void MEXFUNCTION(const int* nlhs, mxArray** plhs, const int* nrhs,
                                const mxArray** prhs) {
@@ -20,20 +20,10 @@ SORVEL_EXPORT void MEXFUNCTION(const int* nlhs, mxArray** plhs, const int* nrhs,
   const int64_t M = in.rows(1), N = in.cols(1), MN = elements(k, {M, N});
   const double* x = in.real_in(1, "x", MN);
   double* levelMeanSquares = in.real_out(2, "levelMeanSquares", MN);
-  const double p = in.real_in(3, "p", 1)[0];
-  const double q = in.real_in(4, "q", 1)[0];
-  double* levelState = in.real_out(5, "levelState", elements(k, {2, N}));
-
-  const bool stats = out.requested() >= 1;
-  sorvel::WorkArray<double> work(stats ? elements(k, {3, N}) : 0);
-  float* levelStatistics =
-      stats ? sorvel::host::singles(
-                  out.set(1, sorvel::host::new_real(3, N, sorvel::host::class_id("single"))))
-            : nullptr;
+  sorvel::host::LevelIO io(in, out, 3, N);
 
   using Routine = decltype(&sorvel::sse2::COMPUTE);
   static constexpr Routine builds[] = SORVEL_BUILDS2(COMPUTE);
-  builds[int(sorvel::choose_build(sorvel::Scheme::two))](x, levelMeanSquares, M, N, p, q,
-                                                         levelState, levelStatistics,
-                                                         work.data());
+  builds[int(sorvel::choose_build(sorvel::Scheme::two))](
+      x, levelMeanSquares, M, N, io.p, io.q, io.levelState, io.levelStatistics, io.work.data());
 }

@@ -20,15 +20,7 @@ namespace {
 using namespace sorvel::testing;
 using Fn = decltype(&sorvel::sse2::COMPUTE);
 
-struct Fns {
-  Fn fn;
-};
-
-std::vector<BuildWith<Fns>> builds() {
-  // Two builds: the AVX-512 entry is the AVX2 code.
-  return builds_with<Fns>({&sorvel::sse2::COMPUTE}, {&sorvel::avx2::COMPUTE},
-                          {&sorvel::avx2::COMPUTE});
-}
+auto builds() { return two_builds<Fn>(&sorvel::sse2::COMPUTE, &sorvel::avx2::COMPUTE); }
 
 constexpr double kGuard = -4242.0;
 constexpr int64_t kPad = 3;
@@ -72,12 +64,6 @@ struct Call {
   }
 };
 
-bool guards_intact(const std::vector<double>& v, int64_t n) {
-  for (int64_t i = n; i < int64_t(v.size()); ++i)
-    if (v[i] != kGuard) return false;
-  return true;
-}
-
 // Sizes around the pass of four sections (one, several and a short last
 // group), no sections, gains fewer than, equal to and more than nsec + 1,
 // M and N of 0 and 1: outputs and states as the reference has them, guards
@@ -105,8 +91,8 @@ TEST(Cascade, TheBuildsArithmeticOnEveryThreadCount) {
           const std::vector<double>& got = in_place ? k.x : k.y;
           EXPECT_TRUE(same_array(got.data(), want_y.data(), c.M * c.N)) << threads << " threads";
           EXPECT_TRUE(same_array(k.states.data(), want_z.data(), 2 * c.nsec * c.N));
-          EXPECT_TRUE(guards_intact(got, c.M * c.N));
-          EXPECT_TRUE(guards_intact(k.states, 2 * c.nsec * c.N));
+          EXPECT_TRUE(guards_intact(got, c.M * c.N, kGuard));
+          EXPECT_TRUE(guards_intact(k.states, 2 * c.nsec * c.N, kGuard));
           if (!in_place) EXPECT_TRUE(same_array(k.x, start.x));
         }
       }

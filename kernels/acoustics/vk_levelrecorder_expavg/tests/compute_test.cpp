@@ -19,15 +19,7 @@ namespace {
 using namespace sorvel::testing;
 using Fn = decltype(&sorvel::sse2::COMPUTE);
 
-struct Fns {
-  Fn fn;
-};
-
-std::vector<BuildWith<Fns>> builds() {
-  // Two builds: the AVX-512 entry is the AVX2 code.
-  return builds_with<Fns>({&sorvel::sse2::COMPUTE}, {&sorvel::avx2::COMPUTE},
-                          {&sorvel::avx2::COMPUTE});
-}
+auto builds() { return two_builds<Fn>(&sorvel::sse2::COMPUTE, &sorvel::avx2::COMPUTE); }
 
 constexpr double kGuard = -4242.0;
 constexpr int64_t kPad = 3;
@@ -73,13 +65,9 @@ TEST(ExpAvg, TheBuildsArithmetic) {
         std::vector<float> want_stats;
         LevelRef{b.fused}.record(start.x, c.M, c.N, c.p, c.q, want_state, want_y, want_stats);
         k.run(b.fn, c.p, c.q, with_stats);
-        EXPECT_TRUE(same_array(k.y.data(), want_y.data(), c.M * c.N));
-        EXPECT_TRUE(same_array(k.state, want_state));
+        expect_recording(k.y, k.state, k.stats, want_y, want_state,
+                         with_stats ? &want_stats : nullptr, kGuard, -7.0f);
         EXPECT_TRUE(same_array(k.x, start.x));
-        for (int64_t i = c.M * c.N; i < int64_t(k.y.size()); ++i) EXPECT_EQ(k.y[i], kGuard);
-        if (with_stats) EXPECT_TRUE(decibels_agree(k.stats.data(), want_stats));
-        for (int64_t i = with_stats ? 3 * c.N : 0; i < int64_t(k.stats.size()); ++i)
-          EXPECT_EQ(k.stats[i], -7.0f);
       }
 }
 

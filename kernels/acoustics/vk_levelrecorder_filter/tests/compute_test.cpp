@@ -20,15 +20,7 @@ namespace {
 using namespace sorvel::testing;
 using Fn = decltype(&sorvel::sse2::COMPUTE);
 
-struct Fns {
-  Fn fn;
-};
-
-std::vector<BuildWith<Fns>> builds() {
-  // Two builds: the AVX-512 entry is the AVX2 code.
-  return builds_with<Fns>({&sorvel::sse2::COMPUTE}, {&sorvel::avx2::COMPUTE},
-                          {&sorvel::avx2::COMPUTE});
-}
+auto builds() { return two_builds<Fn>(&sorvel::sse2::COMPUTE, &sorvel::avx2::COMPUTE); }
 
 constexpr double kGuard = -4242.0;
 constexpr int64_t kPad = 3;
@@ -100,14 +92,11 @@ TEST(FilteredLevel, TheBuildsArithmeticOnEveryThreadCount) {
           ThreadCount tc(threads);
           Rec k = start;
           k.run(b.fn, 0.02, 1000.0, with_stats);
-          EXPECT_TRUE(same_array(k.y.data(), y.data(), c.M * c.N)) << threads << " threads";
+          SCOPED_TRACE(::testing::Message() << threads << " threads");
+          expect_recording(k.y, k.state, k.stats, y, state, with_stats ? &stats : nullptr, kGuard,
+                           -7.0f);
           EXPECT_TRUE(same_array(k.z, z));
-          EXPECT_TRUE(same_array(k.state, state));
           EXPECT_TRUE(same_array(k.x, start.x));
-          for (int64_t i = c.M * c.N; i < int64_t(k.y.size()); ++i) EXPECT_EQ(k.y[i], kGuard);
-          if (with_stats) EXPECT_TRUE(decibels_agree(k.stats.data(), stats));
-          for (int64_t i = with_stats ? 3 * c.N : 0; i < int64_t(k.stats.size()); ++i)
-            EXPECT_EQ(k.stats[i], -7.0f);
         }
       }
 }

@@ -20,15 +20,7 @@ namespace {
 using namespace sorvel::testing;
 using Fn = decltype(&sorvel::sse2::COMPUTE);
 
-struct Fns {
-  Fn fn;
-};
-
-std::vector<BuildWith<Fns>> builds() {
-  // Two builds: the AVX-512 entry is the AVX2 code.
-  return builds_with<Fns>({&sorvel::sse2::COMPUTE}, {&sorvel::avx2::COMPUTE},
-                          {&sorvel::avx2::COMPUTE});
-}
+auto builds() { return two_builds<Fn>(&sorvel::sse2::COMPUTE, &sorvel::avx2::COMPUTE); }
 
 constexpr double kGuard = -4242.0;
 

@@ -19,15 +19,7 @@ namespace {
 using namespace sorvel::testing;
 using Fn = decltype(&sorvel::sse2::COMPUTE);
 
-struct Fns {
-  Fn fn;
-};
-
-std::vector<BuildWith<Fns>> builds() {
-  // Two builds: the AVX-512 entry is the AVX2 code.
-  return builds_with<Fns>({&sorvel::sse2::COMPUTE}, {&sorvel::avx2::COMPUTE},
-                          {&sorvel::avx2::COMPUTE});
-}
+auto builds() { return two_builds<Fn>(&sorvel::sse2::COMPUTE, &sorvel::avx2::COMPUTE); }
 
 constexpr double kGuard = -4242.0;
 constexpr int64_t kPad = 5;
@@ -114,12 +106,6 @@ void reference(Bank& b, bool fused) {
   return ::testing::AssertionSuccess();
 }
 
-bool guards_intact(const std::vector<double>& v, int64_t n) {
-  for (int64_t i = n; i < int64_t(v.size()); ++i)
-    if (v[i] != kGuard) return false;
-  return true;
-}
-
 // M of 0, below 24, 24, one past it and not a multiple of 24; one and
 // several channels; thread counts 1, 2, 7 and more than the bands.
 TEST(Bank, TheBuildsArithmeticOnEveryThreadCount) {
@@ -143,9 +129,9 @@ TEST(Bank, TheBuildsArithmeticOnEveryThreadCount) {
         EXPECT_TRUE(levels_agree(k.levels, want.levels, nl)) << threads << " threads";
         EXPECT_TRUE(same_array(k.bs, want.bs));
         EXPECT_TRUE(same_array(k.ss, want.ss));
-        EXPECT_TRUE(guards_intact(k.levels, nl));
-        EXPECT_TRUE(guards_intact(k.bs, 6 * c.N * kBands));
-        EXPECT_TRUE(guards_intact(k.ss, 4 * c.N * kBands));
+        EXPECT_TRUE(guards_intact(k.levels, nl, kGuard));
+        EXPECT_TRUE(guards_intact(k.bs, 6 * c.N * kBands, kGuard));
+        EXPECT_TRUE(guards_intact(k.ss, 4 * c.N * kBands, kGuard));
         if (!runs.empty()) EXPECT_TRUE(same_array(k.levels, runs[0].levels));
         runs.push_back(std::move(k));
       }
