@@ -40,19 +40,7 @@ x = sound_of (60, fs);
 printf ("one 48 kHz channel, 60 s of sound\n");
 report ("idle", 60, tf, tl);
 printf ("%-22s filter bank %5.0f x, loudness %5.0f x real time\n", "", 60 / tf, 60 / tl);
-pids = {};
-for b = 1:busy
-  [~, out] = system ("timeout 600 sh -c 'while :; do :; done' >/dev/null 2>&1 & echo $!");
-  pids{end+1} = strtrim (out);
-endfor
-unwind_protect
-  pause (0.5);
-  [tfb, tlb] = chain_times (x, bc, g, sc, reps);
-unwind_protect_cleanup
-  for b = 1:numel (pids)
-    system (["kill " pids{b} " 2>/dev/null"]);
-  endfor
-end_unwind_protect
+[tfb, tlb] = sorvel_under_load (busy, @() chain_times (x, bc, g, sc, reps));
 report (sprintf ("%d cores busy", busy), 60, tfb, tlb);
 clear x;
 x = sound_of (600, fs);
