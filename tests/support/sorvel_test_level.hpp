@@ -69,7 +69,9 @@ inline void expect_recording(const std::vector<double>& y, const std::vector<dou
   EXPECT_TRUE(same_array(y.data(), want_y.data(), want_y.size()));
   EXPECT_TRUE(same_array(state, want_state));
   EXPECT_TRUE(guards_intact(y, want_y.size(), guard));
-  if (want_stats) EXPECT_TRUE(decibels_agree(stats.data(), *want_stats));
+  if (want_stats) {
+    EXPECT_TRUE(decibels_agree(stats.data(), *want_stats));
+  }
   for (size_t i = want_stats ? want_stats->size() : 0; i < stats.size(); ++i)
     EXPECT_EQ(stats[i], stats_guard);
 }

@@ -15,6 +15,10 @@
 #include "sorvel/dsp/sos.hpp"
 #include "sorvel/vmath.hpp"
 
+// __m128d as a template argument: its alignment attribute does not take part
+// in the type, which is all right here.
+#pragma GCC diagnostic ignored "-Wignored-attributes"
+
 namespace sorvel::SORVEL_NS {
 namespace {
 

@@ -189,10 +189,10 @@ inline constexpr int64_t kGroup = 4;
 // One channel: g(1) x(m) through the cascade for m = 0 ... M-1, with this
 // channel's state block z (2 nsec values), each output sample v handed to
 // sink(m, v).  y is where the passes of a long cascade keep their
-// intermediate samples (y may be x); the sink of such a cascade must leave
-// y(m) = v or use y only after the last pass, which is the one it sees.
-// The values are those of every sample passing all sections in turn, in
-// whatever order the passes run.
+// intermediate samples (y may be x).  The sink sees the last pass only, and
+// that pass has read y(m) before it hands over sample m, so the sink may
+// write y(m).  The values are those of every sample passing all sections in
+// turn, in whatever order the passes run.
 template <class Sink>
 inline void column(const Cascade& f, const double* x, double* y, int64_t M, double* z,
                    Sink sink) {

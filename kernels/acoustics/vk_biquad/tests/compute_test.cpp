@@ -93,7 +93,9 @@ TEST(Cascade, TheBuildsArithmeticOnEveryThreadCount) {
           EXPECT_TRUE(same_array(k.states.data(), want_z.data(), 2 * c.nsec * c.N));
           EXPECT_TRUE(guards_intact(got, c.M * c.N, kGuard));
           EXPECT_TRUE(guards_intact(k.states, 2 * c.nsec * c.N, kGuard));
-          if (!in_place) EXPECT_TRUE(same_array(k.x, start.x));
+          if (!in_place) {
+            EXPECT_TRUE(same_array(k.x, start.x));
+          }
         }
       }
 }

@@ -132,7 +132,9 @@ TEST(Bank, TheBuildsArithmeticOnEveryThreadCount) {
         EXPECT_TRUE(guards_intact(k.levels, nl, kGuard));
         EXPECT_TRUE(guards_intact(k.bs, 6 * c.N * kBands, kGuard));
         EXPECT_TRUE(guards_intact(k.ss, 4 * c.N * kBands, kGuard));
-        if (!runs.empty()) EXPECT_TRUE(same_array(k.levels, runs[0].levels));
+        if (!runs.empty()) {
+          EXPECT_TRUE(same_array(k.levels, runs[0].levels));
+        }
         runs.push_back(std::move(k));
       }
     }
@@ -194,8 +196,7 @@ TEST(Bank, FloorAndNaN) {
         const double want = t == 5 && r == 0 ? 10.0 * std::log10(2.0 * kScale) : floor_db;
         EXPECT_NEAR(k.levels[t * R + r], want, 1e-13) << "band " << t + 1 << " row " << r;
         const double second = k.levels[kBands * R + t * R + r];
-        if (r == 0) EXPECT_FALSE(std::isnan(second));
-        else EXPECT_TRUE(std::isnan(second)) << "band " << t + 1 << " row " << r;
+        EXPECT_EQ(std::isnan(second), r > 0) << "band " << t + 1 << " row " << r;
       }
   }
 }
