@@ -12,8 +12,8 @@
 #include <cmath>
 
 #include "sorvel/acoustics/loudness.hpp"
-#include "sorvel/vmath.hpp"
 #include "sorvel/parallel.hpp"
+#include "sorvel/vmath.hpp"
 
 namespace sorvel::SORVEL_NS {
 
