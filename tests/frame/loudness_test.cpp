@@ -220,7 +220,7 @@ TEST(LoudnessSteps, Band1FactorLimit) {
         ++above;
       } else if (c < 23.1742) {
         EXPECT_NEAR(got, (0.4 + 0.32 * std::pow(c, 0.2)) * c, 1e-12 * (1 + c)) << level;
-        if (c > 0) EXPECT_LT(got, c);
+        if (c > 0) { EXPECT_LT(got, c); }
         ++below;
       }
     }
@@ -279,7 +279,7 @@ TEST(LoudnessSteps, SingleBandPatternAndArea) {
         if (s >= kZup[band]) want = slope_at(v, z0, z);
         EXPECT_NEAR(pattern[s - 1], want, 1e-12) << "band " << band << " step " << s;
       }
-      if (band == 20) EXPECT_GT(pattern[kSteps - 1], 0.0);
+      if (band == 20) { EXPECT_GT(pattern[kSteps - 1], 0.0); }
       if (band == 12) {
         EXPECT_GT(pattern[202], 0.0);  // step 203, z = 20.3
         EXPECT_EQ(pattern[204], 0.0);  // step 205, z = 20.5

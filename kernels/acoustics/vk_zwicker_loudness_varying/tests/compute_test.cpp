@@ -369,7 +369,7 @@ TEST(Compute, ShortBlocksAndSilence) {
       EXPECT_GT(k.state[42 + 8], 0.0);
       EXPECT_EQ(k.out.size(), size_t(M / 4 + 2));
       for (size_t i = size_t(M / 4); i < k.out.size(); ++i) EXPECT_EQ(k.out[i], kGuard);
-      if (M == 7) EXPECT_NEAR(k.out[0], k.state[62], 0.5 * k.state[62]);
+      if (M == 7) { EXPECT_NEAR(k.out[0], k.state[62], 0.5 * k.state[62]); }
     }
     // A fresh start with one frame decays nothing: the decay rows stay.
     Block one(1, 1);
