@@ -6,26 +6,18 @@
 source (fullfile (fileparts (mfilename ("fullpath")), "sorvel_bench_path.m"));
 M = 4096; L = M / 2 + 1; reps = 30; busy = 3;
 
-function t = median_call (f, reps)
-  ts = zeros (reps, 1);
-  for k = 1:reps
-    t0 = tic; f (); ts(k) = toc (t0);
-  endfor
-  t = median (ts);
-endfunction
-
 function t = kernel_times (M, L, N, reps)
   x = randn (M, N);
   X = complex (zeros (M, N)); A1 = zeros (L, N); P = zeros (L, N); G = zeros (M, N);
   S = complex (zeros (M, N, N)); C = complex (zeros (L, N, N));
   H = complex (zeros (L, N, N)); coh = zeros (L, N, N);
-  t(1) = median_call (@() vkdft_3D (x, X, A1, P, G, S, C, 0.5, uint32 ([1 2]), uint8 (3), H, coh), reps);
+  t(1) = sorvel_median_time (@() vkdft_3D (x, X, A1, P, G, S, C, 0.5, uint32 ([1 2]), uint8 (3), H, coh), reps);
   S2 = complex (zeros (M, N)); C2 = complex (zeros (L, N));
   H2 = complex (zeros (L, N)); coh2 = zeros (L, N);
-  t(2) = median_call (@() vkdft_25D (x, X, A1, P, G, S2, C2, 0.5, uint32 (1), uint8 (3), H2, coh2), reps);
+  t(2) = sorvel_median_time (@() vkdft_25D (x, X, A1, P, G, S2, C2, 0.5, uint32 (1), uint8 (3), H2, coh2), reps);
   B = fft (x);
   ## vk_processor3D scales its input in place: the median includes one copy of B.
-  t(3) = median_call (@() vk_processor3D (B + 0, 0.5, G, S, A1, P, C, coh, H, uint8 (3), uint32 (1)), reps);
+  t(3) = sorvel_median_time (@() vk_processor3D (B + 0, 0.5, G, S, A1, P, C, coh, H, uint8 (3), uint32 (1)), reps);
 endfunction
 
 names = {"vkdft_3D", "vkdft_25D", "vk_processor3D"};

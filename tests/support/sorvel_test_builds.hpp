@@ -119,3 +119,23 @@ void expect_build_table(const BuildTable<Fn>& table, Scheme scheme, Fn sse2, Fn 
 }
 
 }  // namespace sorvel::testing
+
+namespace sorvel::testing {
+
+// The one entry point of a routine in one build.
+template <class Fn>
+struct Entry {
+  Fn fn;
+};
+
+// The builds of a routine that has only an SSE2 and an AVX2 build, that
+// this processor runs.
+template <class Fn>
+std::vector<BuildWith<Entry<Fn>>> two_builds(Fn sse2, Fn avx2) {
+  std::vector<BuildWith<Entry<Fn>>> out;
+  out.push_back({{sse2}, Build::sse2, fuses(Build::sse2), false});
+  if (can_run(Build::avx2)) out.push_back({{avx2}, Build::avx2, fuses(Build::avx2), false});
+  return out;
+}
+
+}  // namespace sorvel::testing
