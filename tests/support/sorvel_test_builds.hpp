@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "sorvel/cpu_features.hpp"
 #include "sorvel/dispatch.hpp"
@@ -134,7 +136,14 @@ template <class Fn>
 std::vector<BuildWith<Entry<Fn>>> two_builds(Fn sse2, Fn avx2) {
   std::vector<BuildWith<Entry<Fn>>> out;
   out.push_back({{sse2}, Build::sse2, fuses(Build::sse2), false});
-  if (can_run(Build::avx2)) out.push_back({{avx2}, Build::avx2, fuses(Build::avx2), false});
+  if (can_run(Build::avx2)) {
+    out.push_back({{avx2}, Build::avx2, fuses(Build::avx2), false});
+  } else {
+    static const bool said = (std::fprintf(stderr, "note: this processor cannot execute the AVX2 "
+                                                   "build: its tests do not run\n"),
+                              true);
+    (void)said;
+  }
   return out;
 }
 
