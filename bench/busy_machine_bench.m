@@ -25,21 +25,12 @@ idle = zeros (2, 3); loaded = zeros (2, 3); Ns = [8 64];
 for i = 1:2
   idle(i, :) = kernel_times (M, L, Ns(i), reps);
 endfor
-pids = {};
-for b = 1:busy
-  [~, out] = system ("timeout 600 sh -c 'while :; do :; done' >/dev/null 2>&1 & echo $!");
-  pids{end+1} = strtrim (out);
-endfor
-unwind_protect
-  pause (0.5);
-  for i = 1:2
+function loaded = loaded_times (M, L, Ns, reps)
+  for i = 1:numel (Ns)
     loaded(i, :) = kernel_times (M, L, Ns(i), reps);
   endfor
-unwind_protect_cleanup
-  for b = 1:numel (pids)
-    system (["kill " pids{b} " 2>/dev/null"]);
-  endfor
-end_unwind_protect
+endfunction
+loaded = sorvel_under_load (busy, @() loaded_times (M, L, Ns, reps));
 printf ("median ms of %d calls, M = %d, host FFTW threads %d, %d cores busy in the second column\n",
         reps, M, fftw ("threads"), busy);
 printf ("%-16s %4s %10s %10s %8s\n", "kernel", "N", "idle", "busy", "ratio");

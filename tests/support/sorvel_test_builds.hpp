@@ -1,7 +1,9 @@
 #pragma once
-// Test support: the builds a routine test runs on, each test once per build;
-// a build this processor cannot execute is reported skipped, never dropped
-// in silence.  Also the check of an entry's table of builds.
+// Test support: the builds a routine test runs on.  Tests that run once per
+// build (EachBuild below) report a build this processor cannot execute as
+// skipped; the older build lists (runnable_builds, builds_with, two_builds)
+// leave it out, for tests that report it themselves (unrunnable_builds).
+// Also the check of an entry's table of builds.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -29,6 +31,24 @@ inline bool can_run(Build b) {
              __builtin_cpu_supports("avx512cd");
   }
   return false;
+}
+
+// The distinct builds (the extended AVX2 build runs the AVX2 code) that this
+// processor can execute.
+inline std::vector<Build> runnable_builds() {
+  std::vector<Build> out;
+  for (Build b : {Build::sse2, Build::avx2, Build::avx512})
+    if (can_run(b)) out.push_back(b);
+  return out;
+}
+
+// The names of the distinct builds this processor cannot execute, for tests
+// that report them as skipped ("" when it runs them all).
+inline std::string unrunnable_builds() {
+  std::string out;
+  for (Build b : {Build::sse2, Build::avx2, Build::avx512})
+    if (!can_run(b)) out += std::string(out.empty() ? "" : ", ") + build_name(b);
+  return out;
 }
 
 // Every build but SSE2 writes the multiply-adds its formulas allow as fused
@@ -59,6 +79,14 @@ struct BuildWith : Fns {
 template <class Fns>
 BuildWith<Fns> build_with(Build b, const Fns& sse2, const Fns& avx2, const Fns& avx512) {
   return {for_build(b, sse2, avx2, avx512), b, fuses(b), b == Build::avx512};
+}
+
+// The builds this processor runs, each with its own entry points.
+template <class Fns>
+std::vector<BuildWith<Fns>> builds_with(const Fns& sse2, const Fns& avx2, const Fns& avx512) {
+  std::vector<BuildWith<Fns>> out;
+  for (Build b : runnable_builds()) out.push_back(build_with(b, sse2, avx2, avx512));
+  return out;
 }
 
 // Fixture of the tests that run once per build (SSE2, AVX2, AVX-512; the
