@@ -2,19 +2,19 @@
 ## @deftypefn {} {} sorvel_elementwise_bench (@var{name}, @var{builtin}, @var{forms}, @var{x}, @var{reps})
 ## Times an element-wise kernel against the Octave expression @var{builtin}
 ## (a handle of x) on the array @var{x} and prints one line per form.
-## @var{forms} is a cell of rows @{label, handle, nout, prepare@}: handle
-## takes one argument (a fresh prepare () when prepare is a handle, else
-## []) and is called with nout outputs requested.
+## @var{forms} is a cell of rows @{label, handle, nout, prepare@}: handle is
+## called with nout outputs requested, with a fresh prepare () as its
+## argument when prepare is a handle and without one otherwise.
 ## @end deftypefn
 function sorvel_elementwise_bench (name, builtin, forms, x, reps)
-  t_oct = sorvel_median_time (@(a) builtin (x), 1, reps);
+  t_oct = sorvel_median_time (@() builtin (x), reps, 1);
   printf ("%s, %s %d x %d: Octave %.2f ms\n", name, class (x), rows (x), columns (x), 1e3 * t_oct);
   for k = 1:rows (forms)
     [label, f, nout, prepare] = forms{k, :};
     if (isa (prepare, "function_handle"))
-      t = sorvel_median_time (f, nout, reps, prepare);
+      t = sorvel_median_time (f, reps, nout, prepare);
     else
-      t = sorvel_median_time (f, nout, reps);
+      t = sorvel_median_time (f, reps, nout);
     endif
     printf ("  %-12s %8.2f ms  %6.1f x Octave\n", label, 1e3 * t, t_oct / t);
   endfor

@@ -1,23 +1,30 @@
 ## -*- texinfo -*-
-## @deftypefn {} {@var{t} =} sorvel_median_time (@var{f}, @var{nout}, @var{reps}, @var{prepare})
-## The median time in seconds of @var{reps} calls @var{f} (@var{a}), with
-## one output requested when @var{nout} is 1 and none when it is 0 (the
-## in-place forms of the element-wise kernels tell the two apart).  @var{a}
-## is a fresh @var{prepare} () before every call, made outside the timing,
-## or [] without @var{prepare}.  Outputs are released outside the timing.
+## @deftypefn  {} {@var{t} =} sorvel_median_time (@var{f}, @var{reps})
+## @deftypefnx {} {@var{t} =} sorvel_median_time (@var{f}, @var{reps}, @var{nout})
+## @deftypefnx {} {@var{t} =} sorvel_median_time (@var{f}, @var{reps}, @var{nout}, @var{prepare})
+## The median wall time in seconds of @var{reps} calls of @var{f}, with no
+## output requested, or one when @var{nout} is 1 (the in-place forms of the
+## element-wise kernels tell the two apart; the output is released outside
+## the timing).  With @var{prepare}, every call is @var{f} (@var{a}) with a
+## fresh @var{a} = @var{prepare} () made outside the timing.
 ## @end deftypefn
-function t = sorvel_median_time (f, nout, reps, prepare)
+function t = sorvel_median_time (f, reps, nout, prepare)
+  if (nargin < 3)
+    nout = 0;
+  endif
   ts = zeros (reps, 1);
   for k = 1:reps
-    a = [];
     if (nargin >= 4)
       a = prepare ();
+      g = @() f (a);
+    else
+      g = f;
     endif
     if (nout > 0)
-      t0 = tic; y = f (a); ts(k) = toc (t0);
+      t0 = tic; y = g (); ts(k) = toc (t0);
       clear y;
     else
-      t0 = tic; f (a); ts(k) = toc (t0);
+      t0 = tic; g (); ts(k) = toc (t0);
     endif
   endfor
   t = median (ts);

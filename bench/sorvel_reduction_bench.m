@@ -6,8 +6,8 @@
 ## GB/s; prints one line.
 ## @end deftypefn
 function sorvel_reduction_bench (name, kernel, builtin, x, reps, bw)
-  t_oct = sorvel_median_time (@(a) builtin (x), 1, reps);
-  t = sorvel_median_time (@(a) kernel (x), 1, reps);
+  t_oct = sorvel_median_time (@() builtin (x), reps, 1);
+  t = sorvel_median_time (@() kernel (x), reps, 1);
   rate = 1e-9 * numel (x) * (4 + 4 * isa (x, "double")) / t;
   printf ("%-16s %-6s %8d x %-7d %8.2f ms  Octave %8.2f ms  %5.1f x  %5.1f GB/s = %3.0f %% of read\n",
           name, class (x), rows (x), columns (x), 1e3 * t, 1e3 * t_oct, t_oct / t, rate, 100 * rate / bw);

@@ -7,8 +7,8 @@ reps = 7;
 for cls = {"double", "single"}
   x = cast (rand (1e4, 1e3) * 100 - 50, cls{1}); y = x + 0;
   forms = {
-    "new output",  @(a) vk_invlog (x, 20),    1, []
-    "destination", @(a) vk_invlog (x, 20, y), 0, []
+    "new output",  @() vk_invlog (x, 20),     1, []
+    "destination", @() vk_invlog (x, 20, y), 0, []
     "over x",      @(a) vk_invlog (a, 20),    0, @() x + 0
   };
   sorvel_elementwise_bench ("vk_invlog", @(v) 10 .^ (v / 20), forms, x, reps);

@@ -9,8 +9,8 @@ for shape = {[1e4 1e3], [1e7 1]}
   for cls = {"double", "single"}
     x = cast (rand (shape{1}) + 0.1, cls{1}); y = x + 0;
     forms = {
-      "new output",  @(a) vk_log10 (x),       1, []
-      "destination", @(a) vk_log10 (x, 1, y), 0, []
+      "new output",  @() vk_log10 (x),        1, []
+      "destination", @() vk_log10 (x, 1, y), 0, []
       "over x",      @(a) vk_log10 (a),       0, @() x + 0
     };
     sorvel_elementwise_bench ("vk_log10", @(v) log10 (v), forms, x, reps);

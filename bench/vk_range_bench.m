@@ -22,8 +22,8 @@ for cls = {"double", "single"}
   sorvel_reduction_bench ("vk_range", @vk_range, @(v) [min(v(:)) max(v(:))], x, reps, bw.read);
   sorvel_reduction_bench ("vk_range_finite", @vk_range_finite, @finite_range, x, reps, bw.read);
   rl = int32 (1:2:1e4); d = cast ([0 0], cls{1});
-  t = sorvel_median_time (@(a) vk_range (x, d, rl), 0, reps);
-  t_oct = sorvel_median_time (@(a) [min(min (x(rl, :))) max(max (x(rl, :)))], 1, reps);
+  t = sorvel_median_time (@() vk_range (x, d, rl), reps, 0);
+  t_oct = sorvel_median_time (@() [min(min (x(rl, :))) max(max (x(rl, :)))], reps, 1);
   printf ("vk_range rowList (every other row) %s: %.2f ms, Octave %.2f ms, %.1f x\n", cls{1},
           1e3 * t, 1e3 * t_oct, t_oct / t);
 endfor

@@ -6,8 +6,8 @@ source (fullfile (fileparts (mfilename ("fullpath")), "sorvel_bench_path.m"));
 reps = 7;
 x = rand (1e4, 1e3) * 200 - 100; y = x + 0;
 forms = {
-  "new output",  @(a) vk_sin (x),    1, []
-  "destination", @(a) vk_sin (x, y), 0, []
+  "new output",  @() vk_sin (x),     1, []
+  "destination", @() vk_sin (x, y), 0, []
   "over x",      @(a) vk_sin (a, a), 0, @() x + 0
 };
 sorvel_elementwise_bench ("vk_sin", @(v) sin (v), forms, x, reps);

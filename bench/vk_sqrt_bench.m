@@ -13,10 +13,10 @@ for cls = {"double", "single"}
   x = cast (rand (1e4, 1e3) * 100, cls{1});
   y = x + 0;
   bytes = 2 * n * (1 + strcmp (cls{1}, "double")) * 4;
-  t_oct = sorvel_median_time (@(a) sqrt (x), 1, reps);
-  t_new = sorvel_median_time (@(a) vk_sqrt (x), 1, reps);
-  t_dst = sorvel_median_time (@(a) vk_sqrt (x, y), 0, reps);
-  t_ovr = sorvel_median_time (@(a) vk_sqrt (a), 0, reps, @() x + 0);
+  t_oct = sorvel_median_time (@() sqrt (x), reps, 1);
+  t_new = sorvel_median_time (@() vk_sqrt (x), reps, 1);
+  t_dst = sorvel_median_time (@() vk_sqrt (x, y), reps, 0);
+  t_ovr = sorvel_median_time (@(a) vk_sqrt (a), reps, 0, @() x + 0);
   printf ("%s, 10^4 x 10^3: Octave %.2f ms\n", cls{1}, 1e3 * t_oct);
   printf ("  new output   %7.2f ms  %5.1f x Octave\n", 1e3 * t_new, t_oct / t_new);
   printf ("  destination  %7.2f ms  %5.1f x Octave  %5.1f GB/s = %3.0f %% of copy\n", 1e3 * t_dst,
