@@ -13,23 +13,12 @@
 #include <vector>
 
 #include "compute.hpp"
+#include "sorvel_bench_time.hpp"
 
 namespace {
 
 using namespace sorvel::varying_loudness;
-using Clock = std::chrono::steady_clock;
-
-template <class F>
-double median_seconds(int runs, F f) {
-  std::vector<double> t;
-  for (int r = 0; r < runs; ++r) {
-    const auto t0 = Clock::now();
-    f();
-    t.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
-  }
-  std::sort(t.begin(), t.end());
-  return t[t.size() / 2];
-}
+using sorvel::bench::median_seconds;
 
 }  // namespace
 

@@ -16,19 +16,11 @@
 #include "compute.hpp"
 #include "sorvel/dsp/sos.hpp"
 #include "sorvel/parallel.hpp"
+#include "sorvel_bench_time.hpp"
 
 namespace {
 
-double seconds(auto f) {
-  std::vector<double> t;
-  for (int r = 0; r < 5; ++r) {
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    t.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-  }
-  std::sort(t.begin(), t.end());
-  return t[t.size() / 2];
-}
+double seconds(auto f) { return sorvel::bench::median_seconds(5, f); }
 
 }  // namespace
 

@@ -9,32 +9,18 @@
 // bench/sorvel_stream_bandwidth.m reads these lines.
 #include <immintrin.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <vector>
 
-namespace {
+#include "sorvel_bench_time.hpp"
 
-template <class F>
-double median_seconds(F&& f) {
-  std::vector<double> t;
-  for (int r = 0; r < 11; ++r) {
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    t.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-  }
-  std::sort(t.begin(), t.end());
-  return t[t.size() / 2];
-}
-
-}  // namespace
+using sorvel::bench::median_seconds;
 
 int main() {
   const size_t n = 10'000'000;
   std::vector<double> a(n, 1.0), b(n, 0.0);
   volatile double sink = 0;
-  const double read = median_seconds([&] {
+  const double read = median_seconds(11, [&] {
     __m128d s0 = _mm_setzero_pd(), s1 = s0, s2 = s0, s3 = s0;
     const double* x = a.data();
     for (size_t i = 0; i < n; i += 8) {
@@ -47,12 +33,12 @@ int main() {
     _mm_storeu_pd(r, _mm_add_pd(_mm_add_pd(s0, s1), _mm_add_pd(s2, s3)));
     sink = r[0] + r[1];
   });
-  const double copy = median_seconds([&] {
+  const double copy = median_seconds(11, [&] {
     double* __restrict y = b.data();
     const double* __restrict x = a.data();
     for (size_t i = 0; i < n; ++i) y[i] = x[i] + 1.0;
   });
-  const double update = median_seconds([&] {
+  const double update = median_seconds(11, [&] {
     double* x = a.data();
     for (size_t i = 0; i < n; ++i) x[i] = x[i] * 0.9999999;
   });

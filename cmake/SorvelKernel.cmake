@@ -1,9 +1,12 @@
 # One source, several builds.
 #
-# sorvel_add_kernel(NAME <kernel> GATEWAY <files...> ROUTINES <files...>)
+# sorvel_add_kernel(NAME <kernel> GATEWAY <files...> ROUTINES <files...>
+#                   [DEFINITIONS <defs...>])
 #
 # The routine sources are compiled once per processor build, each time with
-# that build's flags and namespace, into an object library of their own.  The
+# that build's flags and namespace (and the DEFINITIONS given, which let
+# sibling kernels build one routine source each its own way), into an object
+# library of their own.  The
 # gateway and the frame's host-facing code are compiled once, with baseline
 # flags, into the plug-in <kernel>.mex.  Everything else about the kernel (its
 # interface generation, version export, build manifest and build scheme) comes
@@ -77,7 +80,7 @@ function(sorvel_kernel_facts kernel)
 endfunction()
 
 function(sorvel_add_kernel)
-  cmake_parse_arguments(K "" "NAME" "GATEWAY;ROUTINES" ${ARGN})
+  cmake_parse_arguments(K "" "NAME" "GATEWAY;ROUTINES;DEFINITIONS" ${ARGN})
   sorvel_kernel_facts(${K_NAME})
 
   if(KF_BUILDS STREQUAL "4")
@@ -98,7 +101,7 @@ function(sorvel_add_kernel)
   # Per-build routines, and one static library that holds every build so
   # that unit tests can call each build directly.
   sorvel_add_builds(${K_NAME}_routines BUILDS ${builds} SOURCES ${K_ROUTINES}
-                    DEFINITIONS ${host_defs})
+                    DEFINITIONS ${host_defs} ${K_DEFINITIONS})
 
   # Exports of the plug-in: exactly these names, nothing else.
   set(exports mexFunction MEXFUNCTION)

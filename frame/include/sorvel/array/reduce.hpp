@@ -31,7 +31,19 @@ using vmath::vf;
 // max(v, r): v where v > r, else r (so r where v is NaN); min(v, r) likewise
 // with v < r.  |v| clears the sign bit.  finite(v, fill): v where v is
 // neither infinite nor NaN, else fill.  fold_max and fold_min fold the lanes
-// of a running value (never NaN) into one.
+// of a running value (never NaN) into one; the 256-bit folds finish with the
+// 128-bit ones.
+inline double fold_max(__m128d v) { return _mm_cvtsd_f64(_mm_max_sd(v, _mm_unpackhi_pd(v, v))); }
+inline float fold_max(__m128 v) {
+  const __m128 h = _mm_max_ps(v, _mm_movehl_ps(v, v));
+  return _mm_cvtss_f32(_mm_max_ss(h, _mm_shuffle_ps(h, h, 1)));
+}
+inline double fold_min(__m128d v) { return _mm_cvtsd_f64(_mm_min_sd(v, _mm_unpackhi_pd(v, v))); }
+inline float fold_min(__m128 v) {
+  const __m128 h = _mm_min_ps(v, _mm_movehl_ps(v, v));
+  return _mm_cvtss_f32(_mm_min_ss(h, _mm_shuffle_ps(h, h, 1)));
+}
+
 #ifdef __AVX2__
 inline vd max(vd v, vd r) { return _mm256_max_pd(v, r); }
 inline vf max(vf v, vf r) { return _mm256_max_ps(v, r); }
@@ -49,24 +61,17 @@ inline vf finite(vf v, vf fill) {
   const vf ok = _mm256_cmp_ps(abs(v), splat(std::numeric_limits<float>::infinity()), _CMP_LT_OQ);
   return _mm256_blendv_ps(fill, v, ok);
 }
-// The largest and smallest lane of a vector none of whose lanes is NaN.
 inline double fold_max(vd v) {
-  const __m128d h = _mm_max_pd(_mm256_castpd256_pd128(v), _mm256_extractf128_pd(v, 1));
-  return _mm_cvtsd_f64(_mm_max_sd(h, _mm_unpackhi_pd(h, h)));
+  return fold_max(_mm_max_pd(_mm256_castpd256_pd128(v), _mm256_extractf128_pd(v, 1)));
 }
 inline float fold_max(vf v) {
-  __m128 h = _mm_max_ps(_mm256_castps256_ps128(v), _mm256_extractf128_ps(v, 1));
-  h = _mm_max_ps(h, _mm_movehl_ps(h, h));
-  return _mm_cvtss_f32(_mm_max_ss(h, _mm_shuffle_ps(h, h, 1)));
+  return fold_max(_mm_max_ps(_mm256_castps256_ps128(v), _mm256_extractf128_ps(v, 1)));
 }
 inline double fold_min(vd v) {
-  const __m128d h = _mm_min_pd(_mm256_castpd256_pd128(v), _mm256_extractf128_pd(v, 1));
-  return _mm_cvtsd_f64(_mm_min_sd(h, _mm_unpackhi_pd(h, h)));
+  return fold_min(_mm_min_pd(_mm256_castpd256_pd128(v), _mm256_extractf128_pd(v, 1)));
 }
 inline float fold_min(vf v) {
-  __m128 h = _mm_min_ps(_mm256_castps256_ps128(v), _mm256_extractf128_ps(v, 1));
-  h = _mm_min_ps(h, _mm_movehl_ps(h, h));
-  return _mm_cvtss_f32(_mm_min_ss(h, _mm_shuffle_ps(h, h, 1)));
+  return fold_min(_mm_min_ps(_mm256_castps256_ps128(v), _mm256_extractf128_ps(v, 1)));
 }
 #else
 inline vd max(vd v, vd r) { return _mm_max_pd(v, r); }
@@ -84,16 +89,6 @@ inline vd finite(vd v, vd fill) {
 inline vf finite(vf v, vf fill) {
   const vf ok = _mm_cmplt_ps(abs(v), splat(std::numeric_limits<float>::infinity()));
   return _mm_or_ps(_mm_and_ps(ok, v), _mm_andnot_ps(ok, fill));
-}
-inline double fold_max(vd v) { return _mm_cvtsd_f64(_mm_max_sd(v, _mm_unpackhi_pd(v, v))); }
-inline float fold_max(vf v) {
-  const vf h = _mm_max_ps(v, _mm_movehl_ps(v, v));
-  return _mm_cvtss_f32(_mm_max_ss(h, _mm_shuffle_ps(h, h, 1)));
-}
-inline double fold_min(vd v) { return _mm_cvtsd_f64(_mm_min_sd(v, _mm_unpackhi_pd(v, v))); }
-inline float fold_min(vf v) {
-  const vf h = _mm_min_ps(v, _mm_movehl_ps(v, v));
-  return _mm_cvtss_f32(_mm_min_ss(h, _mm_shuffle_ps(h, h, 1)));
 }
 #endif
 

@@ -25,19 +25,10 @@ class DecibelRoutine : public TwoBuilds {
   Fn fn() const { return pick(&sorvel::sse2::COMPUTE, &sorvel::avx2::COMPUTE); }
 };
 
-std::vector<double> inputs(int64_t n, std::mt19937& g) {
-  std::vector<double> x = special_values<double>();
-  std::uniform_real_distribution<double> d(-700, 700);
-  while (int64_t(x.size()) < n) x.push_back(std::exp(d(g)));
-  x.resize(size_t(n));
-  std::shuffle(x.begin(), x.end(), g);
-  return x;
-}
-
 TEST_P(DecibelRoutine, TenLog10InDoubleRoundedToSingle) {
   std::mt19937 g(13);
   for (const auto& [M, N] : {std::pair<int64_t, int64_t>{1, 1}, {3, 5}, {8, 2}, {999, 3}, {0, 4}}) {
-    const std::vector<double> x = inputs(M * N, g);
+    const std::vector<double> x = test_values<double>(M * N, g, -700, 700, true);
     const std::vector<double> lg = vmath_of(build(), sorvel::VmathFn::log10, x);
     std::vector<float> y(size_t(M * N) + 2, -7.0f);
     fn()(y.data(), x.data(), M, N);
@@ -71,7 +62,7 @@ struct Call {
 
 TEST_P(DecibelRoutine, SameBitsForEveryTeamSize) {
   std::mt19937 g(14);
-  Call start{inputs(23 * 17, g), std::vector<float>(23 * 17)};
+  Call start{test_values<double>(23 * 17, g, -700, 700, true), std::vector<float>(23 * 17)};
   const Fn f = fn();
   expect_same_bits_for_thread_counts(
       start, {1, 2, 7, 20}, [f](Call& c) { f(c.y.data(), c.x.data(), 23, 17); }, &Call::y);

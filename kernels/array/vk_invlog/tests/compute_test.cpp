@@ -37,16 +37,6 @@ class InvlogRoutine : public TwoBuilds {
   }
 };
 
-template <class T>
-std::vector<T> inputs(int64_t n, std::mt19937& g) {
-  std::vector<T> x = special_values<T>();
-  std::uniform_real_distribution<T> d(-60, 60);
-  while (int64_t(x.size()) < n) x.push_back(d(g));
-  x.resize(size_t(n));
-  std::shuffle(x.begin(), x.end(), g);
-  return x;
-}
-
 template <class T, class Fn>
 void check(Fn fn, int64_t M, int64_t N, double factor, const std::vector<T>& x,
            const std::vector<double>& want) {
@@ -70,9 +60,9 @@ TEST_P(InvlogRoutine, PowerOfTenOfXTimesTheReciprocal) {
   std::mt19937 g(9);
   for (const Shape s : kShapes)
     for (double factor : {1.0, 10.0, 3.0, -20.0, 0.0}) {
-      const std::vector<double> xd = inputs<double>(s.M * s.N, g);
+      const std::vector<double> xd = test_values<double>(s.M * s.N, g, -60, 60, false);
       check<double>(dp(), s.M, s.N, factor, xd, powers(xd, factor));
-      const std::vector<float> xs = inputs<float>(s.M * s.N, g);
+      const std::vector<float> xs = test_values<float>(s.M * s.N, g, -60, 60, false);
       check<float>(sp(), s.M, s.N, factor, xs, powers(xs, factor));
     }
 }
@@ -95,7 +85,7 @@ struct Call {
 
 TEST_P(InvlogRoutine, SameBitsForEveryTeamSize) {
   std::mt19937 g(10);
-  Call start{inputs<double>(29 * 13, g), std::vector<double>(29 * 13)};
+  Call start{test_values<double>(29 * 13, g, -60, 60, false), std::vector<double>(29 * 13)};
   const DFn fn = dp();
   expect_same_bits_for_thread_counts(
       start, {1, 2, 7, 16}, [fn](Call& c) { fn(c.x.data(), 29, 13, 20.0, false, c.y.data()); },

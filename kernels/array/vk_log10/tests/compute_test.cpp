@@ -29,16 +29,6 @@ class Log10Routine : public TwoBuilds {
   SFn sp() const { return pick(&sorvel::sse2::COMPUTE_4, &sorvel::avx2::COMPUTE_4); }
 };
 
-template <class T>
-std::vector<T> inputs(int64_t n, std::mt19937& g) {
-  std::vector<T> x = special_values<T>();
-  std::uniform_real_distribution<T> d(-40, 40);
-  while (int64_t(x.size()) < n) x.push_back(std::exp(d(g)));
-  x.resize(size_t(n));
-  std::shuffle(x.begin(), x.end(), g);
-  return x;
-}
-
 constexpr double kGuard = -7.0;
 
 // The target column each column of x goes to when column k is left out
@@ -51,7 +41,7 @@ int64_t target_column(int64_t j, int64_t k, int64_t N) {
 template <class T, class Fn, class Want>
 void check(Fn fn, int64_t M, int64_t N, double factor, int64_t k, std::mt19937& g, Want want) {
   SCOPED_TRACE(::testing::Message() << M << " x " << N << ", factor " << factor << ", k " << k);
-  const std::vector<T> x = inputs<T>(M * N, g);
+  const std::vector<T> x = test_values<T>(M * N, g, -40, 40, true);
   const std::vector<T> w = want(x);
   std::vector<T> xin = x, y(size_t(M * N) + 3, T(kGuard));
   fn(xin.data(), M, N, factor, false, y.data(), k);
@@ -127,7 +117,7 @@ struct Call {
 
 TEST_P(Log10Routine, SameBitsForEveryTeamSize) {
   std::mt19937 g(8);
-  Call start{inputs<double>(37 * 11, g), std::vector<double>(37 * 11)};
+  Call start{test_values<double>(37 * 11, g, -40, 40, true), std::vector<double>(37 * 11)};
   const DFn fn = dp();
   expect_same_bits_for_thread_counts(
       start, {1, 2, 7, 16}, [fn](Call& c) { fn(c.x.data(), 37, 11, 3.0, false, c.y.data(), 0); },

@@ -1,4 +1,4 @@
-// The column maxima of vk_max (and, built with SORVEL_TEST_MAGNITUDES, of
+// The column maxima of vk_max (and, built with SORVEL_MAGNITUDES, of
 // vk_maxabs) in both builds, against the scalar steps: start at -Inf, take an
 // element only when it is strictly greater, so NaN takes no part; a column
 // of no rows gives the most negative finite value.  Lengths around the
@@ -17,7 +17,7 @@ namespace {
 
 using namespace sorvel::testing;
 
-#ifdef SORVEL_TEST_MAGNITUDES
+#ifdef SORVEL_MAGNITUDES
 constexpr bool kMagnitudes = true;
 #else
 constexpr bool kMagnitudes = false;

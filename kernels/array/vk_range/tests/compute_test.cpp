@@ -1,4 +1,4 @@
-// The ranges of vk_range (and, built with SORVEL_TEST_FINITE, of
+// The ranges of vk_range (and, built with SORVEL_FINITE, of
 // vk_range_finite) in both builds, against the scalar steps column by
 // column: minimum and maximum by strict comparisons, so NaN takes no part
 // (with the finite form only finite elements do), and the pairs given when
@@ -18,7 +18,7 @@ namespace {
 
 using namespace sorvel::testing;
 
-#ifdef SORVEL_TEST_FINITE
+#ifdef SORVEL_FINITE
 constexpr bool kFinite = true;
 #else
 constexpr bool kFinite = false;

@@ -24,20 +24,10 @@ class SinRoutine : public TwoBuilds {
   Fn fn() const { return pick(&sorvel::sse2::COMPUTE, &sorvel::avx2::COMPUTE); }
 };
 
-std::vector<double> inputs(int64_t n, std::mt19937& g) {
-  std::vector<double> x = special_values<double>();
-  for (double v : {1e6, -1e15, 1e300, 3.141592653589793}) x.push_back(v);
-  std::uniform_real_distribution<double> d(-100, 100);
-  while (int64_t(x.size()) < n) x.push_back(d(g));
-  x.resize(size_t(n));
-  std::shuffle(x.begin(), x.end(), g);
-  return x;
-}
-
 TEST_P(SinRoutine, TheBuildsSineIntoYOrOverX) {
   std::mt19937 g(11);
   for (const auto& [M, N] : {std::pair<int64_t, int64_t>{1, 1}, {2, 7}, {9, 4}, {700, 3}, {0, 3}}) {
-    const std::vector<double> x = inputs(M * N, g);
+    const std::vector<double> x = test_values<double>(M * N, g, -100, 100, false);
     const std::vector<double> want = vmath_of(build(), sorvel::VmathFn::sin, x);
     std::vector<double> y(size_t(M * N) + 2, -7.0);
     fn()(y.data(), x.data(), M, N);
@@ -58,7 +48,7 @@ struct Call {
 
 TEST_P(SinRoutine, SameBitsForEveryTeamSize) {
   std::mt19937 g(12);
-  Call start{inputs(31 * 9, g), std::vector<double>(31 * 9)};
+  Call start{test_values<double>(31 * 9, g, -100, 100, false), std::vector<double>(31 * 9)};
   const Fn f = fn();
   expect_same_bits_for_thread_counts(
       start, {1, 2, 7, 16}, [f](Call& c) { f(c.y.data(), c.x.data(), 31, 9); }, &Call::y);

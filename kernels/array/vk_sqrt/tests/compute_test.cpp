@@ -38,16 +38,6 @@ float estimated_root(float x) {
   return x == std::numeric_limits<float>::infinity() ? x : y;
 }
 
-template <class T>
-std::vector<T> inputs(int64_t n, std::mt19937& g) {
-  std::vector<T> x = special_values<T>();
-  std::uniform_real_distribution<T> d(-2, 30);
-  while (int64_t(x.size()) < n) x.push_back(std::exp(d(g)));
-  x.resize(size_t(n));
-  std::shuffle(x.begin(), x.end(), g);
-  return x;
-}
-
 struct Shape {
   int64_t M, N;
 };
@@ -57,7 +47,7 @@ TEST_P(SqrtRoutine, DoubleRootsAreCorrectlyRounded) {
   std::mt19937 g(3);
   for (const Shape s : kShapes) {
     const int64_t n = s.M * s.N;
-    const std::vector<double> x = inputs<double>(n, g);
+    const std::vector<double> x = test_values<double>(n, g, -2, 30, true);
     std::vector<double> y(size_t(n) + 2, -7.0), z = x;
     std::vector<double> unused(1, -7.0);
     std::vector<double> xin = x;
@@ -80,7 +70,7 @@ TEST_P(SqrtRoutine, SingleRootsFromTheEstimateOnFullVectors) {
   const int w = single_lanes();
   for (const Shape s : kShapes) {
     const int64_t n = s.M * s.N;
-    const std::vector<float> x = inputs<float>(n, g);
+    const std::vector<float> x = test_values<float>(n, g, -2, 30, true);
     std::vector<float> y(size_t(n) + 2, -7.0f), z = x, xin = x;
     sp()(xin.data(), s.M, s.N, false, y.data());
     sp()(z.data(), s.M, s.N, true, nullptr);
