@@ -4,6 +4,7 @@
 // the installation's helper script.
 #include <windows.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "console.hpp"
@@ -27,6 +28,17 @@ const char* const kRemoveAssociation =
     "powershell.exe \"& Remove-Item -Path Registry::HKEY_CLASSES_ROOT\\KRVX.Sorvel.svx -recurse "
     "-force\"";
 
+// Opens a key for setting values and deletes the named values (those that
+// do not exist are passed over); false when the key did not open.
+template <size_t N>
+bool delete_values(HKEY root, const char* path, const char* const (&names)[N]) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(root, path, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return false;
+  for (const char* name : names) RegDeleteValueA(key, name);
+  RegCloseKey(key);
+  return true;
+}
+
 bool yes(char answer) { return answer == 'y' || answer == 'Y' || answer == ' '; }
 
 bool exists(const std::string& path) {
@@ -43,14 +55,16 @@ void pause_or_fail(const char* prompt) {
   if (!pause(prompt)) interpreter_failed();
 }
 
-int abort_with(const char* first, const char* second) {
-  line("");
-  line(first);
-  line(second);
-  line("Aborting");
-  line("");
+// The end on a failure: the lines, then the pause prompt.
+int stop(std::initializer_list<const char*> lines) {
+  for (const char* l : lines) line(l);
   pause_or_fail(" Press return to exit");
   return 0;
+}
+
+// The abort block of a missing part of the installation.
+int abort_with(const char* first, const char* second) {
+  return stop({"", first, second, "Aborting", ""});
 }
 
 // Runs a command line through the command interpreter named by COMSPEC, in
@@ -119,12 +133,8 @@ int main() {
   const std::string installation = trim(cut(environment("sorvelPath"), kPathChars));
   if (installation.size() < 2 || installation.find('"') != std::string::npos ||
       !exists(installation)) {
-    line("Can't determine the Sorvel installation path.");
-    line("Please contact your support");
-    line("Aborting");
-    line("");
-    pause_or_fail(" Press return to exit");
-    return 0;
+    return stop({"Can't determine the Sorvel installation path.", "Please contact your support",
+                 "Aborting", ""});
   }
   const std::string D =
       cut(installation.back() == '\\' ? installation : installation + "\\", kPathChars);
@@ -165,25 +175,12 @@ int main() {
   }
 
   // The environment values, the user's first.
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, "ENVIRONMENT", 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) {
-    line("Uninstaller can't edit user registry, please contact your support");
-    line("Aborting");
-    line("");
-    pause_or_fail(" Press return to exit");
-    return 0;
-  }
-  for (const char* name : kUserValues) RegDeleteValueA(key, name);
-  RegCloseKey(key);
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSystemEnvironment, 0, KEY_SET_VALUE, &key) !=
-      ERROR_SUCCESS) {
-    line("Uninstaller can't edit system registry");
-    line("Please contact your Sorvel support.");
-    line("");
-    pause_or_fail(" Press return to exit");
-    return 0;
-  }
-  for (const char* name : kSystemValues) RegDeleteValueA(key, name);
-  RegCloseKey(key);
+  if (!delete_values(HKEY_CURRENT_USER, "ENVIRONMENT", kUserValues))
+    return stop({"Uninstaller can't edit user registry, please contact your support", "Aborting",
+                 ""});
+  if (!delete_values(HKEY_LOCAL_MACHINE, kSystemEnvironment, kSystemValues))
+    return stop({"Uninstaller can't edit system registry", "Please contact your Sorvel support.",
+                 ""});
 
   line("");
   run_command(kRemoveAssociation);

@@ -3,13 +3,9 @@
 // writers that lose nothing.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <set>
 #include <string>
@@ -17,6 +13,7 @@
 
 #include "registry.hpp"
 #include "registry_store.hpp"
+#include "sorvel_test_registry.hpp"
 
 namespace fs = std::filesystem;
 using sorvel::registry::Scope;
@@ -24,30 +21,13 @@ using sorvel::registry::Value;
 
 namespace {
 
+using sorvel::testing::as_other_user;
+using sorvel::testing::key_folder;
+using sorvel::testing::read_text;
+using sorvel::testing::values_of;
+
 const char* const kSystemEnvironment =
     "SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";
-
-std::string read_text(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-fs::path key_folder(Scope s, const std::string& path) {
-  fs::path f = sorvel::registry::scope_folder(s);
-  for (size_t start = 0; start <= path.size();) {
-    size_t end = path.find('\\', start);
-    if (end == std::string::npos) end = path.size();
-    f /= sorvel::registry::key_folder_name(path.substr(start, end - start));
-    start = end + 1;
-  }
-  return f;
-}
-
-std::vector<Value> values_of(const fs::path& key) {
-  const auto v = sorvel::registry::parse_values(read_text(sorvel::registry::values_file(key)));
-  EXPECT_TRUE(v.has_value()) << "values file of " << key << " does not parse";
-  return v.value_or(std::vector<Value>{});
-}
 
 LONG set_text(HKEY key, const char* name, const std::string& data) {
   return RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(data.data()),
@@ -60,37 +40,9 @@ HKEY open_user(REGSAM sam = KEY_SET_VALUE) {
   return key;
 }
 
-// Runs f in a child process as an unprivileged user (when this test runs as
-// root) and returns its exit status.
-template <class F>
-int as_other_user(F f) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (geteuid() == 0 && (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0))
-      _exit(100);
-    _exit(f());
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 200;
-}
-
-class Registry : public ::testing::Test {
+class Registry : public sorvel::testing::TemporaryRegistry {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/sorvel_registry_test.XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
-    chmod(root_.c_str(), 0755);
-    setenv("SORVEL_REGISTRY_ROOT", root_.c_str(), 1);
-  }
-  void TearDown() override {
-    unsetenv("SORVEL_REGISTRY_ROOT");
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
-  fs::path user_key() const { return key_folder(Scope::current_user, "Environment"); }
-  fs::path root_;
+  fs::path user_key() const { return sorvel::testing::environment_folder(Scope::current_user); }
 };
 
 // A new store holds both environment keys; other keys do not exist; handles

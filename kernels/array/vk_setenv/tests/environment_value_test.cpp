@@ -2,10 +2,7 @@
 // status of each outcome of opening, writing, deleting and closing.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,6 +10,7 @@
 #include "environment_value.hpp"
 #include "registry.hpp"
 #include "registry_store.hpp"
+#include "sorvel_test_registry.hpp"
 
 namespace fs = std::filesystem;
 using sorvel::registry::Scope;
@@ -20,33 +18,15 @@ using sorvel::sse2::write_environment;
 
 namespace {
 
-class EnvironmentValue : public ::testing::Test {
+class EnvironmentValue : public sorvel::testing::TemporaryRegistry {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/vk_setenv_test.XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
-    chmod(root_.c_str(), 0755);
-    setenv("SORVEL_REGISTRY_ROOT", root_.c_str(), 1);
-  }
-  void TearDown() override {
-    unsetenv("SORVEL_REGISTRY_ROOT");
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
-  static fs::path key(Scope s) {
-    fs::path f = sorvel::registry::scope_folder(s);
-    if (s == Scope::current_user) return f / "environment.key";
-    return f / "system.key/currentcontrolset.key/control.key/session manager.key/environment.key";
-  }
+  static fs::path key(Scope s) { return sorvel::testing::environment_folder(s); }
   static std::string values_text(Scope s) {
-    std::ifstream in(sorvel::registry::values_file(key(s)), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+    return sorvel::testing::read_text(sorvel::registry::values_file(key(s)));
   }
   static std::vector<sorvel::registry::Value> values(Scope s) {
-    return sorvel::registry::parse_values(values_text(s)).value();
+    return sorvel::testing::values_of(key(s));
   }
-  fs::path root_;
 };
 
 // Written with exactly the text and one NUL (embedded NULs included), deleted,
@@ -86,16 +66,11 @@ TEST_F(EnvironmentValue, FailureStatuses) {
   EXPECT_EQ(write_environment("X", nullptr, 0, true, false), -12);
 
   // The machine's key, for a user who may not write it.
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (geteuid() == 0 && (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0))
-      _exit(100);
+  const int status = sorvel::testing::as_other_user([] {
     if (geteuid() != 0) chmod(key(Scope::local_machine).c_str(), 0555);
-    _exit(write_environment("S", "sys", 3, false, true) == -15 ? 0 : 1);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    return write_environment("S", "sys", 3, false, true) == -15 ? 0 : 1;
+  });
+  EXPECT_EQ(status, 0);
   EXPECT_FALSE(fs::exists(sorvel::registry::values_file(key(Scope::local_machine))));
 }
 
