@@ -148,7 +148,7 @@ class ArgumentMode(unittest.TestCase):
     def test_reply_split_over_two_reads(self):
         # The part that arrives after the first read is printed after the next
         # command; with no next command it is never printed.
-        r, _, _ = run("a", script=[[b"first-", 0.5, b"half"]])
+        r, _, _ = run("a", script=[[b"first-", 1.0, b"half"]])
         self.assertEqual(r.out, b"first-")
         r, wire, _ = run("a", "b", script=[[b"first-", 0.5, b"half"], None])
         self.assertEqual(r.out, b"first-half")

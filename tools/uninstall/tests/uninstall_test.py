@@ -116,15 +116,22 @@ def query(key):
             for m in re.finditer(r"^    (\S.*?)    (REG_\w+)    ?(.*?)\r?$", out, re.M)}
 
 
-def stub_log():
-    folder = PREFIX.folder / "stub"
-    folder.mkdir(exist_ok=True)
-    return folder
+STUB_LOG = None
+
+
+def new_stub_log():
+    """A folder of its own for the stub's records of one run: a stub that a
+    run started late writes into that run's folder, never the next one's."""
+    global STUB_LOG
+    n = len(list(PREFIX.folder.glob("stub*")))
+    STUB_LOG = PREFIX.folder / f"stub{n}"
+    STUB_LOG.mkdir()
+    return STUB_LOG
 
 
 def stub_records(expected):
     """The records of the PowerShell stub's starts, once `expected` are there."""
-    folder = stub_log()
+    folder = STUB_LOG
     winetest.wait_for(lambda: len(list(folder.glob("*.txt"))) >= expected, 15)
     records = []
     for f in sorted(folder.glob("*.txt")):
@@ -140,10 +147,7 @@ def stub_records(expected):
 
 
 def uninstall(stdin, env=None, unset=()):
-    folder = stub_log()
-    for f in folder.iterdir():
-        f.unlink()
-    e = {"SORVEL_STUB_LOG": winetest.windows_path(folder)}
+    e = {"SORVEL_STUB_LOG": winetest.windows_path(new_stub_log())}
     e.update(env or {})
     return PREFIX.run(EXE, stdin=stdin, env=e,
                       unset=("sorvelPath", "sorvelUserPath", "SorvelPath", "SorvelUserPath") +
