@@ -8,6 +8,7 @@
 namespace sorvel::host {
 namespace {
 
+#if MX_HAS_INTERLEAVED_COMPLEX
 size_t element_size(mxClassID cls) {
   switch (cls) {
     case mxDOUBLE_CLASS:
@@ -25,6 +26,7 @@ size_t element_size(mxClassID cls) {
       return 1;
   }
 }
+#endif
 
 mwSize extent(int64_t n) { return n > 0 ? mwSize(n) : 0; }
 
