@@ -1,7 +1,7 @@
 """Runs Windows programs under Wine for the console tools' tests.
 
 One fresh prefix per test file, inside the build tree; one wineserver kept
-alive for all of a file's runs (``wineserver -p``) and ended with
+alive for all of a file's runs (``wineserver -p30``) and ended with
 ``wineserver -k``.  Programs write into files, never pipes (Wine's background
 services inherit the output handles and would keep a pipe open).
 """
@@ -42,7 +42,9 @@ class Prefix:
                    WINEDLLOVERRIDES="mscoree,mshtml=" + (";" + overrides if overrides else ""))
         self.env = env
         self.count = 0
-        subprocess.run([WINESERVER, "-p"], env=env, check=True,
+        # Kept alive between the runs; it still ends by itself half a minute
+        # after the last one should the test die before close().
+        subprocess.run([WINESERVER, "-p30"], env=env, check=True,
                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.run("wineboot", "-i", timeout=120)
 
