@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(g++ cmake ninja-build pkg-config octave liboctave-dev octave-signal
-          libfftw3-dev zlib1g-dev libgtest-dev libbenchmark-dev binutils python3 valgrind)
+          libfftw3-dev zlib1g-dev libgtest-dev libbenchmark-dev binutils python3 valgrind
+          mingw-w64 wine64)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
