@@ -14,6 +14,7 @@
 #include <type_traits>
 
 #include "sorvel/build.hpp"
+#include "sorvel/array/elementwise.hpp"
 #include "sorvel/vmath.hpp"
 
 namespace sorvel::SORVEL_NS::level {
@@ -119,7 +120,7 @@ inline void columns(const Weights& w, const double* u, double* y, int64_t M, int
 // The statistics of N channels of M mean squares each, stats(1 ... 3, j) as
 // store() left them, into single-precision decibels: out(1, j) = 10 log10 of
 // the largest, out(2, j) of the smallest, out(3, j) of the mean (the sum
-// times 1/M), each formed in double; stats is overwritten.  The statistics
+// times 1/M), each formed in double; the mean in stats is overwritten.  The statistics
 // of an empty block are those of no elements: the most negative and the
 // largest finite double, and a mean of 0 times 1/0.
 inline void decibels(double* stats, int64_t M, int64_t N, float* out) {
@@ -129,8 +130,7 @@ inline void decibels(double* stats, int64_t M, int64_t N, float* out) {
     if (M < 1) s[0] = -DBL_MAX, s[1] = DBL_MAX, s[2] = 0.0;
     s[2] = s[2] * r;
   }
-  vmath::map(stats, stats, 3 * N, [](vmath::vd v) { return vmath::log10(v); });
-  for (int64_t i = 0; i < 3 * N; ++i) out[i] = float(10.0 * stats[i]);
+  array::decibels(stats, out, 3 * N, 0.0);
 }
 
 }  // namespace sorvel::SORVEL_NS::level
