@@ -30,9 +30,11 @@ class HostBuilder final : public uff::Builder {
  public:
   HostBuilder() { list_.reserve(4096); }
 
-  uff::ArrayRef array(int64_t rows, int64_t cols, uff::ElementClass cls, bool complex) override {
-    mxArray* a = complex ? host::new_complex(rows, cols, class_of(cls))
-                         : host::new_real(rows, cols, class_of(cls));
+  uff::ArrayRef array(int64_t rows, int64_t cols, uff::ElementClass cls, bool complex,
+                      bool zero) override {
+    const mxClassID id = class_of(cls);
+    mxArray* a = complex ? (zero ? host::new_complex(rows, cols, id) : host::new_complex_uninit(rows, cols, id))
+                         : (zero ? host::new_real(rows, cols, id) : host::new_real_uninit(rows, cols, id));
     uff::ArrayRef r;
     r.data = complex ? host::complex_data(a) : host::real_data(a);
     r.handle = a;

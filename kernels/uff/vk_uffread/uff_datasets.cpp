@@ -322,11 +322,13 @@ int readDataset58(Context& c, const Header& h, Dataset& out) {
 
   Value xv = number(0), dv = number(0);
   if (!c.header_only) {
-    ArrayRef xa = c.builder.array(n, 1, ElementClass::f32, false);
-    ArrayRef da = c.builder.array(n, 1, lay.cls(), lay.complex);
+    // Every element of both is written below.
+    ArrayRef xa = c.builder.array(n, 1, ElementClass::f32, false, false);
+    ArrayRef da = c.builder.array(n, 1, lay.cls(), lay.complex, false);
     float* x = static_cast<float*>(xa.data);
+    // n fits 32 bits: the index converts to double in vector registers.
     if (even)
-      for (int64_t k = 0; k < n; ++k) x[k] = float(x0 + double(k) * dx);
+      for (int32_t k = 0; k < int32_t(n); ++k) x[k] = float(x0 + double(k) * dx);
     const int s = binary ? read_binary_values(c, lay, *fmt, p, n, x, da.data)
                          : read_text_values(c, lay, n, x, da.data);
     if (s != kStored) return s;

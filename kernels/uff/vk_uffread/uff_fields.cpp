@@ -10,42 +10,37 @@ namespace {
 
 inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// The field as a plain decimal "[-]DIGITSeEXP" (no leading zeros in DIGITS),
-// ready for from_chars; false when the field is not a valid real number.  An
-// all-blank field gives "0e0".  `magnitude` is the decimal exponent of the
-// value's first digit plus one (how far it lies above 1).
-bool normalise(std::string_view f, int decimals, int scale, char* out, size_t& len,
-               int64_t& magnitude) {
-  size_t i = 0;
+// A real field as a decimal: DIGITS x 10^exponent, DIGITS without leading
+// or trailing zeros (none at all for zero).
+struct Decimal {
+  bool negative = false;
+  int kept = 0;
+  int64_t exponent = 0;
+  char digits[40];
+};
+
+// One pass over the field; false when it is not a valid real number.
+bool scan(std::string_view f, int decimals, int scale, Decimal& d) {
+  const char* p = f.data();
   const size_t n = f.size();
-  auto skip_blanks = [&] {
-    while (i < n && f[i] == ' ') ++i;
-  };
-  size_t o = 0;
-  skip_blanks();
-  if (i < n && (f[i] == '+' || f[i] == '-')) {
-    if (f[i] == '-') out[o++] = '-';
+  size_t i = 0;
+  while (i < n && p[i] == ' ') ++i;
+  if (i == n) return true;  // all blank: zero
+  if (p[i] == '+' || p[i] == '-') {
+    d.negative = p[i] == '-';
     ++i;
-  } else if (i == n) {
-    std::memcpy(out, "0e0", 3);
-    len = 3;
-    magnitude = 0;
-    return true;
   }
-  // Mantissa: digits with one optional point.
-  int mantissa_digits = 0, after_point = 0, kept = 0;
+  // Mantissa: digits with one optional point, blanks ignored.
+  int mantissa_digits = 0, after_point = 0;
   bool point = false;
-  for (;; ++i) {
-    skip_blanks();
-    if (i == n) break;
-    const char c = f[i];
+  for (; i < n; ++i) {
+    const char c = p[i];
     if (is_digit(c)) {
       ++mantissa_digits;
       if (point) ++after_point;
-      if (c != '0' || kept > 0) {
-        out[o++] = c;
-        ++kept;
-      }
+      if (c != '0' || d.kept > 0) d.digits[d.kept++] = c;
+    } else if (c == ' ') {
+      continue;
     } else if (c == '.' && !point) {
       point = true;
     } else {
@@ -53,61 +48,88 @@ bool normalise(std::string_view f, int decimals, int scale, char* out, size_t& l
     }
   }
   if (mantissa_digits == 0) return false;
-  if (kept == 0) out[o++] = '0';
   // Exponent: a letter and a signed integer, or a sign and an integer.
   bool has_exponent = false;
   int64_t exponent = 0;
   if (i < n) {
-    const char c = f[i];
+    const char c = p[i];
     if (c == 'E' || c == 'e' || c == 'D' || c == 'd') {
       ++i;
-      skip_blanks();
+      while (i < n && p[i] == ' ') ++i;
     } else if (c != '+' && c != '-') {
       return false;
     }
     bool negative = false;
-    if (i < n && (f[i] == '+' || f[i] == '-')) {
-      negative = f[i] == '-';
+    if (i < n && (p[i] == '+' || p[i] == '-')) {
+      negative = p[i] == '-';
       ++i;
     }
     int exponent_digits = 0;
-    for (;; ++i) {
-      skip_blanks();
-      if (i == n) break;
-      if (!is_digit(f[i])) return false;
-      if (exponent < 1000000) exponent = exponent * 10 + (f[i] - '0');
+    for (; i < n; ++i) {
+      if (p[i] == ' ') continue;
+      if (!is_digit(p[i])) return false;
+      if (exponent < 1000000) exponent = exponent * 10 + (p[i] - '0');
       ++exponent_digits;
     }
     if (exponent_digits == 0) return false;
     if (negative) exponent = -exponent;
     has_exponent = true;
   }
-  // The decimal exponent of the kept digits read as an integer.
+  // The exponent of the digits read as an integer; trailing zeros dropped.
   exponent -= point ? after_point : decimals;
   if (!has_exponent) exponent -= scale;
-  magnitude = kept + exponent;
-  out[o++] = 'e';
-  const auto r = std::to_chars(out + o, out + o + 24, exponent);
-  len = size_t(r.ptr - out);
+  while (d.kept > 0 && d.digits[d.kept - 1] == '0') {
+    --d.kept;
+    ++exponent;
+  }
+  d.exponent = exponent;
   return true;
+}
+
+// Powers of ten exact in each type.
+constexpr float kTensF[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+constexpr double kTensD[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+template <class T>
+T convert(const Decimal& d) {
+  if (d.kept == 0) return d.negative ? -T(0) : T(0);
+  // Digits and power of ten both exact in T: one rounded operation gives
+  // the correctly rounded value.
+  constexpr bool single = sizeof(T) == 4;
+  constexpr int max_digits = single ? 7 : 15, max_exponent = single ? 10 : 22;
+  if (d.kept <= max_digits && d.exponent >= -max_exponent && d.exponent <= max_exponent) {
+    uint64_t m = 0;
+    for (int k = 0; k < d.kept; ++k) m = m * 10 + uint64_t(d.digits[k] - '0');
+    T v = T(m);
+    const T ten = single ? T(kTensF[d.exponent < 0 ? -d.exponent : d.exponent])
+                         : T(kTensD[d.exponent < 0 ? -d.exponent : d.exponent]);
+    v = d.exponent < 0 ? v / ten : v * ten;
+    return d.negative ? -v : v;
+  }
+  char buf[80];
+  size_t o = 0;
+  if (d.negative) buf[o++] = '-';
+  std::memcpy(buf + o, d.digits, size_t(d.kept));
+  o += size_t(d.kept);
+  buf[o++] = 'e';
+  const auto e = std::to_chars(buf + o, buf + sizeof buf, d.exponent);
+  T v{};
+  const auto r = std::from_chars(buf, e.ptr, v, std::chars_format::scientific);
+  if (r.ec == std::errc::result_out_of_range) {
+    // Beyond the type's range: what IEEE rounding gives, infinity or zero.
+    v = d.kept + d.exponent > 0 ? std::numeric_limits<T>::infinity() : T(0);
+    if (d.negative) v = -v;
+  }
+  return v;
 }
 
 template <class T>
 bool parse_real_as(std::string_view field, int decimals, int scale, T& value) {
-  char buf[64];
-  size_t len = 0;
-  int64_t magnitude = 0;
-  if (field.size() > 32 || !normalise(field, decimals, scale, buf, len, magnitude)) return false;
-  T v{};
-  const auto r = std::from_chars(buf, buf + len, v, std::chars_format::scientific);
-  if (r.ec == std::errc::result_out_of_range) {
-    // Beyond the type's range: what IEEE rounding gives, infinity or zero.
-    v = magnitude > 0 ? std::numeric_limits<T>::infinity() : T(0);
-    if (buf[0] == '-') v = -v;
-  } else if (r.ec != std::errc() || r.ptr != buf + len) {
-    return false;
-  }
-  value = v;
+  Decimal d;
+  if (field.size() > 32 || !scan(field, decimals, scale, d)) return false;
+  value = convert<T>(d);
   return true;
 }
 

@@ -66,8 +66,10 @@ struct Dataset {
 class Builder {
  public:
   virtual ~Builder() = default;
-  // A new zero-filled rows x cols array.
-  virtual ArrayRef array(int64_t rows, int64_t cols, ElementClass cls, bool complex) = 0;
+  // A new rows x cols array, zero-filled unless `zero` is false (the reader
+  // then writes every element before the array is used).
+  virtual ArrayRef array(int64_t rows, int64_t cols, ElementClass cls, bool complex,
+                         bool zero = true) = 0;
   // One complete dataset, in file order.
   virtual void store(Dataset& dataset) = 0;
 };

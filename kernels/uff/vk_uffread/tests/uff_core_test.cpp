@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -101,6 +104,29 @@ TEST(UffFields, RealFields) {
     EXPECT_EQ(std::signbit(f), std::signbit(wf)) << "[" << c.field << "]";
     EXPECT_EQ(f, wf) << "[" << c.field << "]";
     EXPECT_EQ(d, wd) << "[" << c.field << "]";
+  }
+}
+
+// Random decimals as the writers print them (%13.5E, %20.12E, %25.16E and
+// a few more digits), against the C library's correctly rounded reading.
+TEST(UffFields, RandomDecimalsRoundedCorrectly) {
+  std::mt19937_64 rng(5);
+  std::uniform_real_distribution<double> mant(-10, 10);
+  std::uniform_int_distribution<int> expo(-160, 160), digits(0, 18);
+  char buf[64];
+  for (int i = 0; i < 200000; ++i) {
+    const double v = std::ldexp(mant(rng), expo(rng));
+    const int d = digits(rng);
+    std::snprintf(buf, sizeof buf, i % 3 ? "%#.*E" : "%#.*e", d, v);  // always a point
+    if (std::strlen(buf) > 32) continue;
+    float f;
+    double x;
+    ASSERT_TRUE(parse_real(buf, 5, 0, f)) << buf;
+    ASSERT_TRUE(parse_real(buf, 5, 0, x)) << buf;
+    const float wf = std::strtof(buf, nullptr);
+    const double wx = std::strtod(buf, nullptr);
+    ASSERT_EQ(std::memcmp(&f, &wf, 4), 0) << buf;
+    ASSERT_EQ(std::memcmp(&x, &wx, 8), 0) << buf;
   }
 }
 

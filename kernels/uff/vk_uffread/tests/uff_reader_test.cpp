@@ -321,6 +321,18 @@ TEST(UffDatasets, HeaderUnitsAndCalibration) {
   EXPECT_EQ(num(c, "sensitivity"), 125);
 }
 
+// Bytes above 127 are clamped in the 80-column texts of 151, not in the
+// 10-column ones.
+TEST(UffDatasets, HeaderClamp) {
+  std::string bytes = dataset151();
+  bytes.replace(bytes.find("Model description"), 5, "Mod\xE9l");
+  bytes.replace(bytes.find("01-Jan-24 12"), 2, "\xE9\xE9");
+  const Result r = read_bytes(bytes);
+  ASSERT_EQ(r.status, kStored);
+  EXPECT_EQ(txt(r.datasets[0], "modelDescription").substr(0, 5), "Mod\x7Fl");
+  EXPECT_EQ(txt(r.datasets[0], "databaseCreatedDate"), "\xE9\xE9-Jan-24 ");
+}
+
 TEST(UffDatasets, UnitsTable) {
   const std::pair<int, const char*> cases[] = {
       {1, "SI: Meter (newton)"}, {9, "US: USER_DEFINED"}, {0, "Unknown units"},
@@ -381,6 +393,14 @@ TEST(UffDatasets, ModelHeader) {
   EXPECT_EQ(num(d, "date"), 20240101);
   EXPECT_EQ(num(d, "primaryParentUID"), 5);
   EXPECT_EQ(num(d, "optSwitch"), 1);
+  // A blank status mask line gives 32 zeros.
+  std::string bytes = dataset2400();
+  const size_t at = bytes.find(" 1 0 1 0");
+  bytes.replace(at, bytes.find('\n', at) - at, "");
+  const Result blank = read_bytes(bytes);
+  ASSERT_EQ(blank.status, kStored);
+  const int8_t* zeros = arr<int8_t>(blank.datasets[0], "statusMask");
+  EXPECT_EQ(std::count(zeros, zeros + 32, 0), 32);
 }
 
 TEST(UffDatasets, NodeTable) {

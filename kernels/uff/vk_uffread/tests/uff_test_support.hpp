@@ -29,14 +29,16 @@ inline size_t element_bytes(ElementClass c) {
   return 1;
 }
 
-// Arrays in memory; stored datasets kept in order.
+// Arrays in memory; stored datasets kept in order.  Arrays the reader
+// fills itself start as all-ones bytes (NaN), so that an element it leaves
+// unwritten shows.
 class MemoryBuilder final : public Builder {
  public:
-  ArrayRef array(int64_t rows, int64_t cols, ElementClass cls, bool complex) override {
+  ArrayRef array(int64_t rows, int64_t cols, ElementClass cls, bool complex, bool zero) override {
     if (rows < 0 || cols < 0) throw std::logic_error("negative extent");
     const size_t n = size_t(rows) * size_t(cols) * element_bytes(cls) * (complex ? 2 : 1);
     storage_.push_back(std::make_unique<unsigned char[]>(n + 1));
-    std::memset(storage_.back().get(), 0, n + 1);
+    std::memset(storage_.back().get(), zero ? 0 : 0xFF, n + 1);
     ArrayRef r;
     r.data = storage_.back().get();
     r.rows = rows;
