@@ -6,26 +6,18 @@
 source (fullfile (fileparts (mfilename ("fullpath")), "sorvel_bench_path.m"));
 M = 4096; L = M / 2 + 1; reps = 30; busy = 3;
 
-function t = median_call (f, reps)
-  ts = zeros (reps, 1);
-  for k = 1:reps
-    t0 = tic; f (); ts(k) = toc (t0);
-  endfor
-  t = median (ts);
-endfunction
-
 function t = kernel_times (M, L, N, reps)
   x = randn (M, N);
   X = complex (zeros (M, N)); A1 = zeros (L, N); P = zeros (L, N); G = zeros (M, N);
   S = complex (zeros (M, N, N)); C = complex (zeros (L, N, N));
   H = complex (zeros (L, N, N)); coh = zeros (L, N, N);
-  t(1) = median_call (@() vkdft_3D (x, X, A1, P, G, S, C, 0.5, uint32 ([1 2]), uint8 (3), H, coh), reps);
+  t(1) = sorvel_median_time (@() vkdft_3D (x, X, A1, P, G, S, C, 0.5, uint32 ([1 2]), uint8 (3), H, coh), reps);
   S2 = complex (zeros (M, N)); C2 = complex (zeros (L, N));
   H2 = complex (zeros (L, N)); coh2 = zeros (L, N);
-  t(2) = median_call (@() vkdft_25D (x, X, A1, P, G, S2, C2, 0.5, uint32 (1), uint8 (3), H2, coh2), reps);
+  t(2) = sorvel_median_time (@() vkdft_25D (x, X, A1, P, G, S2, C2, 0.5, uint32 (1), uint8 (3), H2, coh2), reps);
   B = fft (x);
   ## vk_processor3D scales its input in place: the median includes one copy of B.
-  t(3) = median_call (@() vk_processor3D (B + 0, 0.5, G, S, A1, P, C, coh, H, uint8 (3), uint32 (1)), reps);
+  t(3) = sorvel_median_time (@() vk_processor3D (B + 0, 0.5, G, S, A1, P, C, coh, H, uint8 (3), uint32 (1)), reps);
 endfunction
 
 names = {"vkdft_3D", "vkdft_25D", "vk_processor3D"};
@@ -33,21 +25,12 @@ idle = zeros (2, 3); loaded = zeros (2, 3); Ns = [8 64];
 for i = 1:2
   idle(i, :) = kernel_times (M, L, Ns(i), reps);
 endfor
-pids = {};
-for b = 1:busy
-  [~, out] = system ("timeout 600 sh -c 'while :; do :; done' >/dev/null 2>&1 & echo $!");
-  pids{end+1} = strtrim (out);
-endfor
-unwind_protect
-  pause (0.5);
-  for i = 1:2
+function loaded = loaded_times (M, L, Ns, reps)
+  for i = 1:numel (Ns)
     loaded(i, :) = kernel_times (M, L, Ns(i), reps);
   endfor
-unwind_protect_cleanup
-  for b = 1:numel (pids)
-    system (["kill " pids{b} " 2>/dev/null"]);
-  endfor
-end_unwind_protect
+endfunction
+loaded = sorvel_under_load (busy, @() loaded_times (M, L, Ns, reps));
 printf ("median ms of %d calls, M = %d, host FFTW threads %d, %d cores busy in the second column\n",
         reps, M, fftw ("threads"), busy);
 printf ("%-16s %4s %10s %10s %8s\n", "kernel", "N", "idle", "busy", "ratio");

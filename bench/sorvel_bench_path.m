@@ -5,3 +5,5 @@ if (isempty (sorvel_mex_dir))
   sorvel_mex_dir = "build/mex";
 endif
 addpath (sorvel_mex_dir);
+## The benchmarks' own helpers (sorvel_median_time).
+addpath (fileparts (mfilename ("fullpath")));

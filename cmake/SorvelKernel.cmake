@@ -14,8 +14,11 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${SORVEL_FACTS_TA
 
 set(SORVEL_FLAGS_sse2 "")
 set(SORVEL_FLAGS_avx2 -mavx2 -mfma -mf16c -mbmi -mbmi2 -mlzcnt -mpopcnt)
+# The AVX-512 build stays on 256-bit registers: vector loops by the preferred
+# width, block copies and stores (structure and array copies) by the move
+# and store limits.
 set(SORVEL_FLAGS_avx512 ${SORVEL_FLAGS_avx2} -mavx512f -mavx512vl -mavx512bw
-    -mavx512dq -mavx512cd -mprefer-vector-width=256)
+    -mavx512dq -mavx512cd -mprefer-vector-width=256 -mmove-max=256 -mstore-max=256)
 set(SORVEL_DEFS_sse2 SORVEL_NS=sse2 SORVEL_FUSED=0 SORVEL_AVX512=0)
 set(SORVEL_DEFS_avx2 SORVEL_NS=avx2 SORVEL_FUSED=1 SORVEL_AVX512=0)
 set(SORVEL_DEFS_avx512 SORVEL_NS=avx512 SORVEL_FUSED=1 SORVEL_AVX512=1)

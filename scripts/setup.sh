@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(g++ cmake ninja-build pkg-config octave liboctave-dev octave-signal
-          libfftw3-dev zlib1g-dev libgtest-dev libbenchmark-dev binutils python3
+          libfftw3-dev zlib1g-dev libgtest-dev libbenchmark-dev binutils python3 valgrind
           clang libfuzzer-14-dev libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do

@@ -94,6 +94,7 @@ void Forward::run(const double* in, cplx* out) {
     return fftw_plan_dft_r2c_1d(n, fin, fout, flags);
   });
   fftw_execute_dft_r2c(plan, fin, fout);
+  if (scale_ == 1.0) return;  // x * 1 is x, bit for bit
   const int64_t lines = n_ / 2 + 1;
   for (int64_t j = 0; j < lines; ++j) {
     out[j].re *= scale_;
@@ -103,12 +104,13 @@ void Forward::run(const double* in, cplx* out) {
 
 Backward::~Backward() { release(plan_); }
 
-void Backward::run(const cplx* in, double* out) {
+void Backward::run(cplx* in, double* out) {
   if (n_ < 1) return;
-  auto* fin = reinterpret_cast<fftw_complex*>(const_cast<cplx*>(in));
+  auto* fin = reinterpret_cast<fftw_complex*>(in);
   const int n = int(n_);
+  const unsigned keep = input_ == Input::kept ? FFTW_PRESERVE_INPUT : FFTW_DESTROY_INPUT;
   fftw_plan plan = pick(plan_, n_, reinterpret_cast<double*>(fin), out, [&](unsigned flags) {
-    return fftw_plan_dft_c2r_1d(n, fin, out, flags | FFTW_PRESERVE_INPUT);
+    return fftw_plan_dft_c2r_1d(n, fin, out, flags | keep);
   });
   fftw_execute_dft_c2r(plan, fin, out);
   for (int64_t k = 0; k < n_; ++k) out[k] *= scale_;

@@ -15,7 +15,9 @@ import sys
 BEYOND_SSE2 = re.compile(
     r"^(v[a-z0-9]+|andn|bextr|blsi|blsmsk|blsr|bzhi|mulx|pdep|pext|rorx|sarx|shlx|shrx|"
     r"lzcnt|tzcnt|popcnt|kmov[bwdq]|adcx|adox)$")
-ALLOWED = ("sorvel::avx2::", "sorvel::avx512::")
+# Names the demangler gives up on (long lambda instantiations) stay mangled:
+# their nested-name prefix names the build namespace.
+ALLOWED = ("sorvel::avx2::", "sorvel::avx512::", "N6sorvel4avx2", "N6sorvel6avx512")
 
 
 def check(path):

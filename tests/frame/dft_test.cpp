@@ -61,6 +61,18 @@ TEST(Dft, BackwardInvertsForward) {
   }
 }
 
+// A transform allowed to overwrite its input lines inverts just as well.
+TEST(Dft, BackwardOnScratchLines) {
+  for (int64_t M : {1, 2, 3, 16, 1000, 4097, 65536}) {
+    const auto x = random_column(M, 11u + unsigned(M));
+    std::vector<cplx> X(M / 2 + 1);
+    sorvel::dft::Forward(M, 1.0).run(x.data(), X.data());
+    std::vector<double> y(M);
+    sorvel::dft::Backward(M, 1.0 / double(M), sorvel::dft::Input::scratched).run(X.data(), y.data());
+    for (int64_t n = 0; n < M; ++n) ASSERT_NEAR(y[n], x[n], 1e-12) << M << " " << n;
+  }
+}
+
 // Columns of an odd-length block alternate in alignment; every one of them
 // must come out right, whichever plan serves it.
 TEST(Dft, ColumnsOfEveryAlignment) {

@@ -98,8 +98,8 @@ TEST(Vmath, EveryBuildEveryFunction) {
 
 TEST(Vmath, RegisterWidthOfEachBuild) {
   EXPECT_EQ(sorvel::sse2::vmath_width(), 2);
-  if (sorvel::testing::can_run(Build::avx2)) EXPECT_EQ(sorvel::avx2::vmath_width(), 4);
-  if (sorvel::testing::can_run(Build::avx512)) EXPECT_EQ(sorvel::avx512::vmath_width(), 4);
+  if (sorvel::testing::can_run(Build::avx2)) { EXPECT_EQ(sorvel::avx2::vmath_width(), 4); }
+  if (sorvel::testing::can_run(Build::avx512)) { EXPECT_EQ(sorvel::avx512::vmath_width(), 4); }
 }
 
 }  // namespace

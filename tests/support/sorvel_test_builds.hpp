@@ -1,6 +1,7 @@
 #pragma once
 // Test support: which builds this processor can execute, for tests that call
 // every build of a routine directly, and a routine's entry points in each.
+#include <string>
 #include <vector>
 
 #include "sorvel/cpu_features.hpp"
@@ -30,6 +31,15 @@ inline std::vector<Build> runnable_builds() {
   std::vector<Build> out;
   for (Build b : {Build::sse2, Build::avx2, Build::avx512})
     if (can_run(b)) out.push_back(b);
+  return out;
+}
+
+// The names of the distinct builds this processor cannot execute, for tests
+// that report them as skipped ("" when it runs them all).
+inline std::string unrunnable_builds() {
+  std::string out;
+  for (Build b : {Build::sse2, Build::avx2, Build::avx512})
+    if (!can_run(b)) out += std::string(out.empty() ? "" : ", ") + build_name(b);
   return out;
 }
 
@@ -67,6 +77,26 @@ std::vector<BuildWith<Fns>> builds_with(const Fns& sse2, const Fns& avx2, const 
   std::vector<BuildWith<Fns>> out;
   for (const auto& b : all)
     if (can_run(b.build)) out.push_back(b);
+  return out;
+}
+
+}  // namespace sorvel::testing
+
+namespace sorvel::testing {
+
+// The one entry point of a routine in one build.
+template <class Fn>
+struct Entry {
+  Fn fn;
+};
+
+// The builds of a routine that has only an SSE2 and an AVX2 build, that
+// this processor runs.
+template <class Fn>
+std::vector<BuildWith<Entry<Fn>>> two_builds(Fn sse2, Fn avx2) {
+  std::vector<BuildWith<Entry<Fn>>> out;
+  out.push_back({{sse2}, Build::sse2, fuses(Build::sse2), false});
+  if (can_run(Build::avx2)) out.push_back({{avx2}, Build::avx2, fuses(Build::avx2), false});
   return out;
 }
 

@@ -61,4 +61,13 @@ template <class T>
   return same_array(a.data(), b.data(), a.size());
 }
 
+// Elements n ... of v (the guard past an array's end) all hold `guard`.
+inline ::testing::AssertionResult guards_intact(const std::vector<double>& v, size_t n,
+                                                double guard) {
+  for (size_t i = n; i < v.size(); ++i)
+    if (!same_bits(v[i], guard))
+      return ::testing::AssertionFailure() << "element " << i << " past the end is " << v[i];
+  return ::testing::AssertionSuccess();
+}
+
 }  // namespace sorvel::testing

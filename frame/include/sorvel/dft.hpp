@@ -45,19 +45,28 @@ class Forward {
   void* plan_ = nullptr;
 };
 
+// What a backward transform may do to its input lines.
+enum class Input {
+  kept,       // left unchanged
+  scratched,  // overwritten: the caller's scratch array, no longer needed
+};
+
 class Backward {
  public:
-  Backward(int64_t M, double scale) : n_(M), scale_(scale) {}
+  Backward(int64_t M, double scale, Input input = Input::kept)
+      : n_(M), scale_(scale), input_(input) {}
   ~Backward();
   Backward(const Backward&) = delete;
   Backward& operator=(const Backward&) = delete;
 
-  // Reads floor(M/2)+1 lines of in (left unchanged), writes M samples of out.
-  void run(const cplx* in, double* out);
+  // Reads floor(M/2)+1 lines of in (left unchanged unless the transform was
+  // made with Input::scratched), writes M samples of out.
+  void run(cplx* in, double* out);
 
  private:
   int64_t n_;
   double scale_;
+  Input input_;
   void* plan_ = nullptr;
 };
 

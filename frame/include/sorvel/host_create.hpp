@@ -64,6 +64,12 @@ class Outputs {
     if (has(k)) plhs_[k - 1] = a;
     return a;
   }
+  // A new zero-filled rows x cols real array of class `cls` in slot k when
+  // the caller asked for at least k outputs; null (and nothing created)
+  // otherwise.
+  mxArray* create_requested(int k, int64_t rows, int64_t cols, mxClassID cls) const {
+    return nlhs_ >= k ? set(k, new_real(rows, cols, cls)) : nullptr;
+  }
 
  private:
   int nlhs_;

@@ -13,7 +13,9 @@ void pink_shape(double* noiseSignal, const int64_t& M, cplx* work) {
   const int64_t lines = m / 2 + 1;
 
   dft::Forward forward(m, 1.0);
-  dft::Backward backward(m, 1.0 / double(m));
+  // The work lines are scratch once shaped: the backward transform may use
+  // them as its own work space.
+  dft::Backward backward(m, 1.0 / double(m), dft::Input::scratched);
 
   forward.run(noiseSignal, work);
   // Line k divided by sqrt(k+1), both parts, a true division; line 0 is kept.

@@ -1,0 +1,29 @@
+// vk_levelrecorder_expavg gateway: sizes and data addresses from the host,
+// checked, the statistics created when an output is asked for, then the
+// chosen build's routine.  Mean squares and state go into the caller's
+// arrays.
+#include "compute.hpp"
+#include "sorvel/acoustic_io.hpp"
+#include "sorvel/dispatch.hpp"
+#include "sorvel/entry.hpp"
+#include "sorvel/host.hpp"
+#include "sorvel/host_create.hpp"
+
+SORVEL_EXPORT void MEXFUNCTION(const int* nlhs, mxArray** plhs, const int* nrhs,
+                               const mxArray** prhs) {
+  using sorvel::host::elements;
+  const sorvel::host::Inputs in(SORVEL_KERNEL_NAME, *nrhs, prhs);
+  const sorvel::host::Outputs out(*nlhs, plhs);
+  const char* k = in.kernel();
+  in.require_count(5, k);
+
+  const int64_t M = in.rows(1), N = in.cols(1), MN = elements(k, {M, N});
+  const double* x = in.real_in(1, "x", MN);
+  double* levelMeanSquares = in.real_out(2, "levelMeanSquares", MN);
+  sorvel::host::LevelIO io(in, out, 3, N);
+
+  using Routine = decltype(&sorvel::sse2::COMPUTE);
+  static constexpr Routine builds[] = SORVEL_BUILDS2(COMPUTE);
+  builds[int(sorvel::choose_build(sorvel::Scheme::two))](
+      x, levelMeanSquares, M, N, io.p, io.q, io.levelState, io.levelStatistics, io.work.data());
+}
