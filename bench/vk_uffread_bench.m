@@ -36,16 +36,6 @@ function name = write_function (binary, format, n)
   fclose (fid);
 endfunction
 
-function t = median_time (f, reps)
-  t = zeros (1, reps);
-  for r = 1:reps
-    t0 = tic;
-    f ();
-    t(r) = toc (t0);
-  endfor
-  t = median (t);
-endfunction
-
 function s = read_with_kernel (name, varargin)
   [s, d] = vk_uffread (name, varargin{:});
   assert (s, 1);
@@ -73,8 +63,8 @@ for c = {4, "float64=>double", 8; 2, "float32=>single", 4}'
   [~, w] = read_with_fread (name, n, precision);
   assert (isequal (d{1}.data, w));
   clear d w;
-  tk = median_time (@() read_with_kernel (name), reps);
-  tf = median_time (@() read_with_fread (name, n, precision), reps);
+  tk = sorvel_median_time (@() read_with_kernel (name), reps);
+  tf = sorvel_median_time (@() read_with_fread (name, n, precision), reps);
   printf ("%-26s %10.1f %10.2f %10.1f %8.2f\n", sprintf ("58b, %d-byte values", bytes),
           1e3 * tk, mb / tk / 1e9, 1e3 * tf, tf / tk);
   delete (name);
@@ -85,9 +75,9 @@ info = dir (name);
 [s, d] = vk_uffread (name);
 assert (s, 1);
 clear d;
-tk = median_time (@() read_with_kernel (name), 3);
+tk = sorvel_median_time (@() read_with_kernel (name), 3);
 printf ("%-26s %10.1f %10.3f %10s\n", sprintf ("58 text, %.0f MB", info.bytes / 1e6), 1e3 * tk,
         info.bytes / tk / 1e9, "-");
-th = median_time (@() read_with_kernel (name, 1), 3);
+th = sorvel_median_time (@() read_with_kernel (name, 1), 3);
 printf ("%-26s %10.1f %10.3f %10s\n", "58 text, header only", 1e3 * th, info.bytes / th / 1e9, "-");
 delete (name);

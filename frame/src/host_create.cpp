@@ -11,7 +11,6 @@
 namespace sorvel::host {
 namespace {
 
-#if MX_HAS_INTERLEAVED_COMPLEX
 size_t element_size(mxClassID cls) {
   switch (cls) {
     case mxDOUBLE_CLASS:
@@ -29,7 +28,6 @@ size_t element_size(mxClassID cls) {
       return 1;
   }
 }
-#endif
 
 mwSize extent(int64_t n) { return n > 0 ? mwSize(n) : 0; }
 
