@@ -41,13 +41,7 @@ class FreshBuilder final : public Builder {
       madvise(reinterpret_cast<void*>(b), e - b, MADV_HUGEPAGE);
     }
     blocks_.push_back(p);
-    ArrayRef r;
-    r.data = p;
-    r.rows = rows;
-    r.cols = cols;
-    r.cls = cls;
-    r.complex = complex;
-    return r;
+    return {p, nullptr, rows, cols, cls, complex};
   }
   void store(Dataset&) override {}
 

@@ -35,14 +35,8 @@ class HostBuilder final : public uff::Builder {
     const mxClassID id = class_of(cls);
     mxArray* a = complex ? (zero ? host::new_complex(rows, cols, id) : host::new_complex_uninit(rows, cols, id))
                          : (zero ? host::new_real(rows, cols, id) : host::new_real_uninit(rows, cols, id));
-    uff::ArrayRef r;
-    r.data = complex ? host::complex_data(a) : host::real_data(a);
-    r.handle = a;
-    r.rows = rows;
-    r.cols = cols;
-    r.cls = cls;
-    r.complex = complex;
-    return r;
+    void* data = complex ? host::complex_data(a) : host::real_data(a);
+    return {data, a, rows, cols, cls, complex};
   }
 
   void store(uff::Dataset& d) override {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 namespace sorvel::uff {
 namespace {
@@ -88,75 +89,61 @@ std::optional<NumberFormat> number_format(int64_t floating_point, int64_t byte_o
   }
 }
 
-float decode4(NumberFormat f, const unsigned char* p) {
-  switch (f) {
-    case NumberFormat::ieee_le: {
-      float v;
-      std::memcpy(&v, p, 4);
-      return v;
+namespace {
+
+// The bits of one number as the format stores them, most significant first.
+template <class U>
+U load_bits(NumberFormat f, const unsigned char* p) {
+  if constexpr (sizeof(U) == 4) {
+    switch (f) {
+      case NumberFormat::ieee_le: return le32(p);
+      case NumberFormat::vax: return vax32(p);
+      default: return be32(p);
     }
-    case NumberFormat::ieee_be: {
-      const uint32_t w = be32(p);
-      float v;
-      std::memcpy(&v, &w, 4);
-      return v;
+  } else {
+    switch (f) {
+      case NumberFormat::ieee_le: return le64(p);
+      case NumberFormat::vax: return vax64(p);
+      default: return be64(p);
     }
-    case NumberFormat::vax: return vax_f(vax32(p));
-    case NumberFormat::ibm: return ibm_s(be32(p));
   }
-  return 0.0f;
 }
 
-double decode8(NumberFormat f, const unsigned char* p) {
+template <class T>
+T decode(NumberFormat f, const unsigned char* p) {
+  using U = std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>;
+  const U w = load_bits<U>(f, p);
   switch (f) {
-    case NumberFormat::ieee_le: {
-      double v;
-      std::memcpy(&v, p, 8);
+    case NumberFormat::vax:
+      if constexpr (sizeof(T) == 4) return vax_f(w);
+      else return vax_d(w);
+    case NumberFormat::ibm:
+      if constexpr (sizeof(T) == 4) return ibm_s(w);
+      else return ibm_d(w);
+    default: {
+      T v;
+      std::memcpy(&v, &w, sizeof v);
       return v;
     }
-    case NumberFormat::ieee_be: {
-      const uint64_t w = be64(p);
-      double v;
-      std::memcpy(&v, &w, 8);
-      return v;
-    }
-    case NumberFormat::vax: return vax_d(vax64(p));
-    case NumberFormat::ibm: return ibm_d(be64(p));
   }
-  return 0.0;
 }
 
-void decode4(NumberFormat f, const void* src, float* dst, size_t n) {
+template <class T>
+void decode_block(NumberFormat f, const void* src, T* dst, size_t n) {
   const auto* s = static_cast<const unsigned char*>(src);
   if (f == NumberFormat::ieee_le) {
-    if (static_cast<const void*>(dst) != src) std::memmove(dst, s, 4 * n);
+    if (static_cast<const void*>(dst) != src) std::memmove(dst, s, sizeof(T) * n);
     return;
   }
-  if (f == NumberFormat::ieee_be) {
-    // Word by word through integers, so that the loop vectorises.
-    for (size_t i = 0; i < n; ++i) {
-      const uint32_t w = be32(s + 4 * i);
-      std::memcpy(dst + i, &w, 4);
-    }
-    return;
-  }
-  for (size_t i = 0; i < n; ++i) dst[i] = decode4(f, s + 4 * i);
+  // One number after another; in place each is read before it is written.
+  for (size_t i = 0; i < n; ++i) dst[i] = decode<T>(f, s + sizeof(T) * i);
 }
 
-void decode8(NumberFormat f, const void* src, double* dst, size_t n) {
-  const auto* s = static_cast<const unsigned char*>(src);
-  if (f == NumberFormat::ieee_le) {
-    if (static_cast<const void*>(dst) != src) std::memmove(dst, s, 8 * n);
-    return;
-  }
-  if (f == NumberFormat::ieee_be) {
-    for (size_t i = 0; i < n; ++i) {
-      const uint64_t w = be64(s + 8 * i);
-      std::memcpy(dst + i, &w, 8);
-    }
-    return;
-  }
-  for (size_t i = 0; i < n; ++i) dst[i] = decode8(f, s + 8 * i);
-}
+}  // namespace
+
+float decode4(NumberFormat f, const unsigned char* p) { return decode<float>(f, p); }
+double decode8(NumberFormat f, const unsigned char* p) { return decode<double>(f, p); }
+void decode4(NumberFormat f, const void* src, float* dst, size_t n) { decode_block(f, src, dst, n); }
+void decode8(NumberFormat f, const void* src, double* dst, size_t n) { decode_block(f, src, dst, n); }
 
 }  // namespace sorvel::uff

@@ -301,24 +301,35 @@ TEST(UffBinary, FormatsByHeaderFields) {
 
 // Published bit patterns of each format.
 TEST(UffBinary, PublishedPatterns) {
-  const unsigned char vax_one[4] = {0x80, 0x40, 0x00, 0x00};
-  EXPECT_EQ(decode4(NumberFormat::vax, vax_one), 1.0f);
-  const unsigned char vax_half[4] = {0x00, 0x40, 0x00, 0x00};
-  EXPECT_EQ(decode4(NumberFormat::vax, vax_half), 0.5f);
-  const unsigned char vax_neg[4] = {0x80, 0xC0, 0x00, 0x00};
-  EXPECT_EQ(decode4(NumberFormat::vax, vax_neg), -1.0f);
-  const unsigned char vaxd_one[8] = {0x80, 0x40, 0, 0, 0, 0, 0, 0};
-  EXPECT_EQ(decode8(NumberFormat::vax, vaxd_one), 1.0);
-  const unsigned char ibm_100[4] = {0x42, 0x64, 0x00, 0x00};
-  EXPECT_EQ(decode4(NumberFormat::ibm, ibm_100), 100.0f);
-  const unsigned char ibm_m118[4] = {0xC2, 0x76, 0xA0, 0x00};
-  EXPECT_EQ(decode4(NumberFormat::ibm, ibm_m118), -118.625f);
-  const unsigned char ibmd_m118[8] = {0xC2, 0x76, 0xA0, 0, 0, 0, 0, 0};
-  EXPECT_EQ(decode8(NumberFormat::ibm, ibmd_m118), -118.625);
-  const unsigned char be_one[4] = {0x3F, 0x80, 0x00, 0x00};
-  EXPECT_EQ(decode4(NumberFormat::ieee_be, be_one), 1.0f);
-  const unsigned char le_one[8] = {0, 0, 0, 0, 0, 0, 0xF0, 0x3F};
-  EXPECT_EQ(decode8(NumberFormat::ieee_le, le_one), 1.0);
+  struct Case {
+    NumberFormat format;
+    int bytes;
+    unsigned char p[8];
+    double value;
+  };
+  const Case cases[] = {
+      {NumberFormat::vax, 4, {0x80, 0x40, 0x00, 0x00}, 1.0},
+      {NumberFormat::vax, 4, {0x00, 0x40, 0x00, 0x00}, 0.5},
+      {NumberFormat::vax, 4, {0x80, 0xC0, 0x00, 0x00}, -1.0},
+      {NumberFormat::vax, 8, {0x80, 0x40, 0, 0, 0, 0, 0, 0}, 1.0},
+      {NumberFormat::ibm, 4, {0x42, 0x64, 0x00, 0x00}, 100.0},
+      {NumberFormat::ibm, 4, {0xC2, 0x76, 0xA0, 0x00}, -118.625},
+      {NumberFormat::ibm, 8, {0xC2, 0x76, 0xA0, 0, 0, 0, 0, 0}, -118.625},
+      {NumberFormat::ieee_be, 4, {0x3F, 0x80, 0x00, 0x00}, 1.0},
+      {NumberFormat::ieee_le, 8, {0, 0, 0, 0, 0, 0, 0xF0, 0x3F}, 1.0},
+  };
+  for (const Case& c : cases) {
+    if (c.bytes == 4)
+      EXPECT_EQ(decode4(c.format, c.p), float(c.value));
+    else
+      EXPECT_EQ(decode8(c.format, c.p), c.value);
+    unsigned char back[8] = {};
+    if (c.bytes == 4)
+      uff_test::encode4(c.format, float(c.value), back);
+    else
+      uff_test::encode8(c.format, c.value, back);
+    EXPECT_EQ(0, std::memcmp(back, c.p, size_t(c.bytes))) << c.value;
+  }
 }
 
 TEST(UffBinary, SpecialPatterns) {

@@ -39,13 +39,7 @@ class MemoryBuilder final : public Builder {
     const size_t n = size_t(rows) * size_t(cols) * element_bytes(cls) * (complex ? 2 : 1);
     storage_.push_back(std::make_unique<unsigned char[]>(n + 1));
     std::memset(storage_.back().get(), zero ? 0 : 0xFF, n + 1);
-    ArrayRef r;
-    r.data = storage_.back().get();
-    r.rows = rows;
-    r.cols = cols;
-    r.cls = cls;
-    r.complex = complex;
-    return r;
+    return {storage_.back().get(), nullptr, rows, cols, cls, complex};
   }
   void store(Dataset& d) override { datasets.push_back(std::move(d)); }
 
@@ -99,74 +93,52 @@ inline std::string fmt(const char* f, ...) {
 
 // ------------------------------------------------------ binary number writers
 
-// Encodes a float (at most 24 significant bits; 21 for IBM) exactly.
-inline void encode4(NumberFormat f, float v, unsigned char* p) {
-  uint32_t w = 0;
-  if (f == NumberFormat::ieee_le || f == NumberFormat::ieee_be) {
-    std::memcpy(&w, &v, 4);
-  } else if (v != 0) {
-    int e;
-    const double m = std::frexp(std::fabs(double(v)), &e);  // m in [0.5, 1)
-    const uint32_t s = std::signbit(v) ? 1u << 31 : 0;
-    if (f == NumberFormat::vax) {
-      const uint32_t frac = uint32_t(std::ldexp(m, 24)) - (1u << 23);
-      w = s | (uint32_t(e + 128) << 23) | frac;
-    } else {
-      const int q = int(std::ceil(e / 4.0));  // v = 0.fff * 16^q
-      const uint32_t frac = uint32_t(std::ldexp(m, 24 - (4 * q - e)));
-      w = s | (uint32_t(q + 64) << 24) | frac;
+// Stores the `bytes`-byte word w, most significant bit first, as the format
+// lays it out.
+inline void store_word(NumberFormat f, uint64_t w, int bytes, unsigned char* p) {
+  for (int i = 0; i < bytes; ++i) {
+    int shift;  // of the byte that goes to p[i]
+    switch (f) {
+      case NumberFormat::ieee_le: shift = 8 * i; break;
+      case NumberFormat::vax: shift = 8 * (bytes - 2 - (i & ~1)) + 8 * (i & 1); break;
+      default: shift = 8 * (bytes - 1 - i); break;
     }
-  } else if (std::signbit(v) && f == NumberFormat::ibm) {
-    w = 1u << 31;
-  }
-  switch (f) {
-    case NumberFormat::ieee_le: std::memcpy(p, &w, 4); break;
-    case NumberFormat::ieee_be:
-    case NumberFormat::ibm:
-      for (int i = 0; i < 4; ++i) p[i] = (unsigned char)(w >> (24 - 8 * i));
-      break;
-    case NumberFormat::vax:
-      p[0] = (unsigned char)(w >> 16);
-      p[1] = (unsigned char)(w >> 24);
-      p[2] = (unsigned char)w;
-      p[3] = (unsigned char)(w >> 8);
-      break;
+    p[i] = (unsigned char)(w >> shift);
   }
 }
 
-// Encodes a double exactly (VAX D: within its exponent range).
-inline void encode8(NumberFormat f, double v, unsigned char* p) {
+// Encodes v exactly: a float of at most 24 significant bits (21 for IBM),
+// a double (within the VAX D exponent range).
+template <class T>
+void encode(NumberFormat f, T v, unsigned char* p) {
+  constexpr int bytes = sizeof(T), bits = 8 * bytes;
   uint64_t w = 0;
   if (f == NumberFormat::ieee_le || f == NumberFormat::ieee_be) {
-    std::memcpy(&w, &v, 8);
+    std::memcpy(&w, &v, bytes);
   } else if (v != 0) {
     int e;
-    const double m = std::frexp(std::fabs(v), &e);
-    const uint64_t s = std::signbit(v) ? uint64_t(1) << 63 : 0;
+    const double m = std::frexp(std::fabs(double(v)), &e);  // m in [0.5, 1)
+    w = std::signbit(v) ? uint64_t(1) << (bits - 1) : 0;
     if (f == NumberFormat::vax) {
-      const uint64_t frac = (uint64_t(std::ldexp(m, 53)) - (uint64_t(1) << 52)) << 3;
-      w = s | (uint64_t(e + 128) << 55) | frac;
+      // 0.1fff * 2^(E - 128), the leading 1 not stored: 23 or 55 fraction bits.
+      const int frac_bits = bytes == 4 ? 23 : 55;
+      const int have = bytes == 4 ? 24 : 53;
+      const uint64_t frac = (uint64_t(std::ldexp(m, have)) - (uint64_t(1) << (have - 1)))
+                            << (frac_bits + 1 - have);
+      w |= (uint64_t(e + 128) << frac_bits) | frac;
     } else {
+      // 0.fff * 16^(E - 64), 24 or 56 fraction bits.
+      const int frac_bits = bits - 8;
       const int q = int(std::ceil(e / 4.0));
-      const uint64_t frac = uint64_t(std::ldexp(m, 56 - (4 * q - e)));
-      w = s | (uint64_t(q + 64) << 56) | frac;
+      w |= (uint64_t(q + 64) << frac_bits) | uint64_t(std::ldexp(m, frac_bits - (4 * q - e)));
     }
+  } else if (std::signbit(v) && f == NumberFormat::ibm) {
+    w = uint64_t(1) << (bits - 1);
   }
-  switch (f) {
-    case NumberFormat::ieee_le: std::memcpy(p, &w, 8); break;
-    case NumberFormat::ieee_be:
-    case NumberFormat::ibm:
-      for (int i = 0; i < 8; ++i) p[i] = (unsigned char)(w >> (56 - 8 * i));
-      break;
-    case NumberFormat::vax:
-      for (int k = 0; k < 4; ++k) {
-        const uint16_t word = uint16_t(w >> (48 - 16 * k));
-        p[2 * k] = (unsigned char)word;
-        p[2 * k + 1] = (unsigned char)(word >> 8);
-      }
-      break;
-  }
+  store_word(f, w, bytes, p);
 }
+inline void encode4(NumberFormat f, float v, unsigned char* p) { encode(f, v, p); }
+inline void encode8(NumberFormat f, double v, unsigned char* p) { encode(f, v, p); }
 
 // The header fields (floating-point format, byte order) of a number format.
 inline void format_codes(NumberFormat f, int& fp, int& order) {

@@ -20,6 +20,17 @@
 %!  t = [t repmat(" ", 1, n - numel (t))];
 %!endfunction
 
+## The n values of the binary block after the header line and records 1
+## to 11, read with fread.
+%!function v = block (f, n, precision)
+%!  fid = fopen (f, "r");
+%!  for k = 1:13
+%!    fgetl (fid);
+%!  endfor
+%!  v = fread (fid, n, precision, 0, "ieee-le");
+%!  fclose (fid);
+%!endfunction
+
 %!function v = numbers (lines)
 %!  v = sscanf (strrep (strjoin (lines.', " "), "D", "E"), "%f");
 %!endfunction
@@ -120,13 +131,7 @@
 %! [s, d] = vk_uffread (f);
 %! assert (s, 1);
 %! b = d{1};
-%! fid = fopen (f, "r");
-%! for k = 1:13
-%!   fgetl (fid);
-%! endfor
-%! want = fread (fid, 79292, "float32=>single", 0, "ieee-le");
-%! fclose (fid);
-%! assert (isequal (b.data, want));
+%! assert (isequal (b.data, block (f, 79292, "float32=>single")));
 %! assert (b.dataType, "BINARY");
 %! [~, t] = vk_uffread (fullfile (F, "sample58_ascii.uff"));
 %! a = t{1};
@@ -140,14 +145,8 @@
 %! [s, d] = vk_uffread (f);
 %! assert (s, 1);
 %! a = d{1};
-%! fid = fopen (f, "r");
-%! for k = 1:13
-%!   fgetl (fid);
-%! endfor
-%! want = fread (fid, 250, "float64", 0, "ieee-le");
-%! fclose (fid);
 %! assert (class (a.data), "double");
-%! assert (isequal (a.data, want));
+%! assert (isequal (a.data, block (f, 250, "float64")));
 %! assert (max (abs (a.data - sin (2 * pi * 5 * (0:249)' * 0.01))) < 1e-5);
 %! assert (a.dx, double (single (0.01)));
 %! assert (isequal (a.x, single ((0:249)' * double (single (0.01)))));
@@ -248,33 +247,45 @@
 
 ## ------------------------------------------------------- written files
 
-## Every binary number format and byte order, every reader code, even and
-## uneven, with LF and CR LF line ends: the values come back exactly.
+## The text form and every binary number format and byte order, every
+## reader code, even and uneven, with LF and CR LF line ends: binary values
+## come back exactly, text values as their decimal texts give them.
 %!test
 %! x = [-2 0.5 3 1024.75 7];
 %! re = [0 1 -2.5 0.15625 -3.0517578125e-05];
 %! im = [123456 -7/64 1 0 -1];
-%! for number = {"ieee-le", "ieee-be", "vax", "ibm"}
+%! for number = {"text", "ieee-le", "ieee-be", "vax", "ibm"}
+%!   binary = ! strcmp (number{1}, "text");
 %!   for format = [2 4 5 6]
-%!     cplx = format >= 5;
+%!     cplx = format >= 5; dbl = format == 4 || format == 6;
 %!     y = re;
 %!     if (cplx)
 %!       y = complex (re, im);
 %!     endif
+%!     if (binary && dbl)
+%!       want = y(:);
+%!     elseif (binary)
+%!       want = single (y(:));
+%!     else
+%!       if (dbl)
+%!         w = @(v) str2double (cellstr (num2str (v(:), "%20.12E")));
+%!       else
+%!         w = @(v) single (str2double (cellstr (num2str (v(:), "%13.5E"))));
+%!       endif
+%!       want = w (real (y));
+%!       if (cplx)
+%!         want = complex (want, w (imag (y)));
+%!       endif
+%!     endif
 %!     for even = [1 0]
 %!       for eol = {"\n", "\r\n"}
 %!         f = struct ("format", format, "even", even, "x0", 0.5, "dx", 0.25, "x", x, "y", y,
-%!                     "binary", true, "number", number{1}, "eol", eol{1});
+%!                     "binary", binary, "number", number{1}, "eol", eol{1});
 %!         [s, d] = read_bytes ([uff_test_dataset58(f) uff_test_dataset58(struct ("y", 1:3))]);
 %!         msg = sprintf ("%s, format %d, even %d", number{1}, format, even);
 %!         assert (s, 1, msg);
 %!         assert (numel (d), 2, msg);
 %!         a = d{1};
-%!         if (format == 4 || format == 6)
-%!           want = y(:);
-%!         else
-%!           want = single (y(:));
-%!         endif
 %!         assert (iscomplex (a.data), cplx, msg);
 %!         assert (isequal (a.data, want), msg);
 %!         if (even)
@@ -282,7 +293,7 @@
 %!         else
 %!           assert (isequal (a.x, single (x(:))), msg);
 %!         endif
-%!         assert (a.dataType, "BINARY");
+%!         assert (a.dataType, {"ASCII", "BINARY"}{binary + 1});
 %!         assert (d{2}.data, single ((1:3)'));
 %!       endfor
 %!     endfor
@@ -296,42 +307,6 @@
 %!   [s, d] = read_bytes (uff_test_dataset58 (struct ("format", 4, "y", y, "binary", true, "number", number{1})));
 %!   assert (s, 1);
 %!   assert (isequal (d{1}.data, y), number{1});
-%! endfor
-
-## The text form of every reader code: values as the decimal texts give them.
-%!test
-%! x = [-2 0.5 3 1024.75 7 8 9];
-%! re = [0.123456 1 -2.5 0.15625 -3.0517578125e-05 7 8];
-%! im = [123456 -7/64 1 0 -1 2 3];
-%! for format = [2 4 5 6]
-%!   cplx = format >= 5; dbl = format == 4 || format == 6;
-%!   y = re;
-%!   if (cplx)
-%!     y = complex (re, im);
-%!   endif
-%!   for even = [1 0]
-%!     for eol = {"\n", "\r\n"}
-%!       f = struct ("format", format, "even", even, "x0", 0.5, "dx", 0.25, "x", x, "y", y, "eol", eol{1});
-%!       [s, d] = read_bytes ([uff_test_dataset58(f) uff_test_dataset58(struct ("y", 1:3))]);
-%!       assert (s, 1);
-%!       assert (numel (d), 2);
-%!       a = d{1};
-%!       if (dbl)
-%!         w = @(v) str2double (cellstr (num2str (v(:), "%20.12E")));
-%!       else
-%!         w = @(v) single (str2double (cellstr (num2str (v(:), "%13.5E"))));
-%!       endif
-%!       want = w (real (y));
-%!       if (cplx)
-%!         want = complex (want, w (imag (y)));
-%!       endif
-%!       assert (isequal (a.data, want), sprintf ("format %d, even %d", format, even));
-%!       if (! even)
-%!         assert (isequal (a.x, single (x(:))));
-%!       endif
-%!       assert (a.dataType, "ASCII");
-%!     endfor
-%!   endfor
 %! endfor
 
 ## Header-only mode: identification and axes as in full mode, no values,
