@@ -64,6 +64,12 @@
 %! [s, d] = vk_uffread ([f "   "]);      # trailing blanks do not
 %! assert (s, 1);
 %! assert (iscell (d) && numel (d) == 1);
+%! ## A name with bytes beyond ASCII (UTF-8) is passed as it stands.
+%! g = [tempname() "_\xC3\xA4\xC3\xB6.unv"];
+%! copyfile (f, g);
+%! [s, d] = vk_uffread (g);
+%! delete (g);
+%! assert ({s, numel(d)}, {1, 1});
 
 ## The number of outputs: exactly two.
 %!test
