@@ -5,6 +5,19 @@
 #include <initializer_list>
 
 #include "sorvel/cpu_features.hpp"
+#include "sorvel/dispatch.hpp"
+#include "sorvel_test_builds.hpp"
+
+// Stand-ins for one routine's three builds; each tells which it is.
+namespace sorvel::sse2 {
+int probe() { return 2; }
+}  // namespace sorvel::sse2
+namespace sorvel::avx2 {
+int probe() { return 256; }
+}  // namespace sorvel::avx2
+namespace sorvel::avx512 {
+int probe() { return 512; }
+}  // namespace sorvel::avx512
 
 namespace {
 
@@ -42,8 +55,9 @@ uint64_t mask_of(std::initializer_list<int> bits) {
 
 TEST(FeatureMasks, MatchTheFeatureTable) {
   using namespace cpu::bit;
-  const uint64_t avx2_class = mask_of({base, x87, cmov, mmx, fxsr, sse, sse2, sse3, ssse3, sse41, sse42,
-                                 popcnt, f16c, avx, fma, bmi, lzcnt, avx2});
+  const uint64_t avx2_class = mask_of({base, x87, cmov, mmx, fxsr, sse, cpu::bit::sse2, sse3, ssse3,
+                                       sse41, sse42, popcnt, f16c, avx, fma, bmi, lzcnt,
+                                       cpu::bit::avx2});
   EXPECT_EQ(cpu::kMaskAvx2, avx2_class);
   EXPECT_EQ(cpu::kMaskExtAvx2, avx2_class | mask_of({adx, vaes, vpclmulqdq, clwb, shstk, pconfig}));
   EXPECT_EQ(cpu::kMaskAvx512,
@@ -176,15 +190,35 @@ TEST(Selection, ZeroWordSelectsNothing) {
   EXPECT_EQ(select_build(1, Scheme::four), int(Build::sse2));
 }
 
+// Whichever test asks first (shuffled or filtered runs included), the library
+// detects once: never before it is asked, never again after.
 TEST(Detection, RunsOnceAndAlwaysSetsTheBaseBit) {
-  EXPECT_EQ(cpu::detections(), 0u);
+  EXPECT_LE(cpu::detections(), 1u);
   const uint64_t w = cpu::library_word();
+  EXPECT_EQ(cpu::detections(), 1u);
   EXPECT_NE(w & 1u, 0u);
   EXPECT_EQ(cpu::library_word(), w);
   (void)choose_build(Scheme::four);
   (void)choose_build(Scheme::two);
+  (void)BuildTable<int (*)()>{Scheme::four, SORVEL_BUILDS4(probe)}.chosen();
   EXPECT_EQ(cpu::detections(), 1u);
   EXPECT_EQ(w, cpu::feature_word(cpu::read_processor()));
+}
+
+// A table of builds maps each feature word to the build that must run, in
+// both schemes, whatever this processor has: the choice the entries make.
+TEST(BuildTable, EachFeatureWordRunsItsBuild) {
+  constexpr auto four = SORVEL_TABLE4(probe);
+  constexpr auto two = SORVEL_TABLE2(probe);
+  sorvel::testing::expect_build_table(four, Scheme::four, &sse2::probe, &avx2::probe, &avx512::probe);
+  sorvel::testing::expect_build_table(two, Scheme::two, &sse2::probe, &avx2::probe, &avx512::probe);
+  // The table is a constant expression: the choice for a word is fixed when
+  // the plug-in is compiled, not looked up from anything else.
+  static_assert(four.for_word(cpu::kMaskAvx512) == &avx512::probe);
+  static_assert(two.for_word(cpu::kMaskAvx512) == &avx2::probe);
+  static_assert(four.for_word(cpu::kMaskSse2) == &sse2::probe);
+  EXPECT_EQ(four.chosen(), four.fn[int(choose_build(Scheme::four))]) << "as choose_build";
+  EXPECT_EQ(two.chosen(), two.fn[int(choose_build(Scheme::two))]) << "as choose_build";
 }
 
 }  // namespace

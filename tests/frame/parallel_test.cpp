@@ -75,7 +75,9 @@ TEST_F(TeamSize, LeastWorkPerThreadOfTheFrame) {
   const int most = sorvel::team_limits().max_threads;
   // A loop just short of two threads' worth stays on the calling thread.
   EXPECT_EQ(team_size(100, 1.99 * per_thread / 100), 1);
-  if (most >= 2) EXPECT_EQ(team_size(100, 2.0 * per_thread / 100), 2);
+  if (most >= 2) {
+    EXPECT_EQ(team_size(100, 2.0 * per_thread / 100), 2);
+  }
   EXPECT_EQ(team_size(100, 1e12), std::min(100, most));
 }
 

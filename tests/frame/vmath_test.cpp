@@ -1,6 +1,7 @@
-// The vector math layer against the scalar libm: within a few units in the
-// last place, the same value wherever an element lies in a column (padded
-// tails included), and nothing written past the column.
+// The vector math layer of every build (one this processor cannot execute is
+// reported skipped) against the scalar libm: within a few units in the last
+// place, the same value wherever an element lies in a column (padded tails
+// included), and nothing written past the column.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -84,22 +85,23 @@ void check(Build b, VmathFn fn) {
     EXPECT_TRUE(z[size_t(i)] == whole[size_t(i)] || std::isnan(whole[size_t(i)]));
 }
 
-TEST(Vmath, EveryBuildEveryFunction) {
-  for (Build b : {Build::sse2, Build::avx2, Build::avx512}) {
-    if (!sorvel::testing::can_run(b)) continue;
-    SCOPED_TRACE(sorvel::build_name(b));
-    for (VmathFn fn : {VmathFn::sin, VmathFn::log10, VmathFn::exp10, VmathFn::pow_half}) {
-      SCOPED_TRACE(int(fn));
-      check<double>(b, fn);
-      check<float>(b, fn);
-    }
+class Vmath : public sorvel::testing::EachBuild {};
+SORVEL_TEST_EACH_BUILD(Vmath);
+
+TEST_P(Vmath, EveryFunction) {
+  for (VmathFn fn : {VmathFn::sin, VmathFn::log10, VmathFn::exp10, VmathFn::pow_half}) {
+    SCOPED_TRACE(int(fn));
+    check<double>(build(), fn);
+    check<float>(build(), fn);
   }
 }
 
-TEST(Vmath, RegisterWidthOfEachBuild) {
-  EXPECT_EQ(sorvel::sse2::vmath_width(), 2);
-  if (sorvel::testing::can_run(Build::avx2)) { EXPECT_EQ(sorvel::avx2::vmath_width(), 4); }
-  if (sorvel::testing::can_run(Build::avx512)) { EXPECT_EQ(sorvel::avx512::vmath_width(), 4); }
+// 128-bit vectors in the SSE2 build, 256-bit ones in the AVX builds.
+TEST_P(Vmath, RegisterWidth) {
+  const auto width = sorvel::testing::for_build(build(), &sorvel::sse2::vmath_width,
+                                                &sorvel::avx2::vmath_width,
+                                                &sorvel::avx512::vmath_width);
+  EXPECT_EQ(width(), build() == Build::sse2 ? 2 : 4);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // references the routines must match bit for bit.  Every product, sum and
 // quotient is rounded on its own unless written with std::fma.
 #include <cmath>
+#include <cstdint>
 
 #include "sorvel/types.hpp"
 
@@ -11,6 +12,7 @@ namespace sorvel::testing {
 
 struct RefArith {
   bool fused;
+  bool avx512 = false;  // the AVX-512 build, which also fuses squared moduli
 
   // The running average y - a (y - x), the difference first.
   double avg(double y, double x, double a) const {
@@ -41,6 +43,21 @@ struct RefArith {
     return {(n.re * d.re + n.im * d.im) / q, (n.im * d.re - n.re * d.im) / q};
   }
 
+  // |x|^2 of line f (from 0) of a column whose results go to the real
+  // column `out` of `lines` lines.  The AVX-512 build's vector loops fuse one
+  // square onto the other, alternating from line to line; a column of 359
+  // lines or more first takes the lines before the first 32-byte aligned
+  // line of `out` one at a time, in the plain form.  Every other build takes
+  // the plain form.
+  double norm2_at(cplx x, int64_t f, const double* out, int64_t lines) const {
+    if (!avx512) return norm2(x);
+    int64_t lead = 0;
+    if (lines >= 359)
+      while (lead < 3 && reinterpret_cast<uintptr_t>(out + lead) % 32 != 0) ++lead;
+    if (f < lead) return norm2(x);
+    return (f - lead) % 2 ? std::fma(x.im, x.im, x.re * x.re) : std::fma(x.re, x.re, x.im * x.im);
+  }
+
   // The forms no build fuses.
 
   // |x|^2 = re re + im im.
@@ -51,6 +68,14 @@ struct RefArith {
 
   // H1 = c / a, each part divided.
   static cplx h1(cplx c, double a) { return {c.re / a, c.im / a}; }
+
+  // Line f (from 0) of a one-sided copy of q: doubled, then line 0 halved,
+  // so that where doubling overflows line 0 stays infinite.
+  static double one_sided(double q, int64_t f) {
+    const double d = 2.0 * q;
+    return f == 0 ? 0.5 * d : d;
+  }
+  static cplx one_sided(cplx q, int64_t f) { return {one_sided(q.re, f), one_sided(q.im, f)}; }
 
   // H3 = (H2 + H1) 0.5: summed, then halved.
   static cplx h3(cplx h1, cplx h2) { return {(h2.re + h1.re) * 0.5, (h2.im + h1.im) * 0.5}; }

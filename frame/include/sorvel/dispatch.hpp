@@ -1,5 +1,7 @@
 #pragma once
 // Tables of a routine's builds, indexed by sorvel::Build (cpu_features.hpp).
+#include <cstdint>
+
 #include "sorvel/cpu_features.hpp"
 
 // Four builds.  The extended AVX2 build runs the AVX2 code: it differs only in
@@ -21,3 +23,31 @@
   namespace sorvel::avx512 {        \
   decl;                             \
   }
+
+namespace sorvel {
+
+// A routine's builds with the scheme that chooses among them.  The entry
+// calls chosen(); for_word() is the same choice for any feature word, so a
+// test can check the routine each kind of processor runs on any machine.
+template <class Fn>
+struct BuildTable {
+  Scheme scheme;
+  Fn fn[4];  // indexed by Build
+
+  // The routine a processor with this feature word runs; none for a zero
+  // word (nothing detected yet).
+  constexpr Fn for_word(uint64_t word) const {
+    const int b = select_build(word, scheme);
+    return b < 0 ? nullptr : fn[b];
+  }
+  // The routine this processor runs; detection runs on the library's first call.
+  Fn chosen() const { return for_word(cpu::library_word()); }
+};
+
+}  // namespace sorvel
+
+// The table of routine `fn` in the four-build and in the two-build scheme.
+#define SORVEL_TABLE4(fn) \
+  (::sorvel::BuildTable<decltype(&::sorvel::sse2::fn)>{::sorvel::Scheme::four, SORVEL_BUILDS4(fn)})
+#define SORVEL_TABLE2(fn) \
+  (::sorvel::BuildTable<decltype(&::sorvel::sse2::fn)>{::sorvel::Scheme::two, SORVEL_BUILDS2(fn)})

@@ -30,8 +30,6 @@ SORVEL_EXPORT void MEXFUNCTION(const int*, mxArray**, const int* nrhs, const mxA
   const int32_t* refChannel = in.uint32_in(7, "refChannel", 1);
   if (N >= 1) in.channel(refChannel[0], N, "refChannel(1)");
 
-  using Routine = decltype(&sorvel::sse2::COMPUTE);
-  static constexpr Routine builds[] = SORVEL_BUILDS4(COMPUTE);
-  builds[int(sorvel::choose_build(sorvel::Scheme::four))](G, A, frfWork, frfResult, coherence,
-                                                          estimatorType, refChannel, L, M, N);
+  sorvel::entry::vk_FRF_25D.chosen()(G, A, frfWork, frfResult, coherence, estimatorType,
+                                      refChannel, L, M, N);
 }

@@ -19,3 +19,8 @@
                const int32_t* refChannel, const int64_t& L, const int64_t& M, const int64_t& N)
 
 SORVEL_DECLARE_BUILDS(SORVEL_VK_FRF_3D_COMPUTE)
+
+// The builds of the routine the entry runs, chosen by the processor's features.
+namespace sorvel::entry {
+inline constexpr auto vk_FRF_3D = SORVEL_TABLE4(COMPUTE);
+}  // namespace sorvel::entry

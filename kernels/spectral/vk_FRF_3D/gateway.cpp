@@ -31,8 +31,6 @@ SORVEL_EXPORT void MEXFUNCTION(const int*, mxArray**, const int* nrhs, const mxA
   const int32_t* refChannel = in.uint32_in(7, "refChannel", hr ? 2 : 0);
   if (hr && N >= 1) in.channel(refChannel[1], N, "refChannel(2)");
 
-  using Routine = decltype(&sorvel::sse2::COMPUTE);
-  static constexpr Routine builds[] = SORVEL_BUILDS4(COMPUTE);
-  builds[int(sorvel::choose_build(sorvel::Scheme::four))](G, A, frfWork, frfResult, coherence,
-                                                          estimatorType, refChannel, L, M, N);
+  sorvel::entry::vk_FRF_3D.chosen()(G, A, frfWork, frfResult, coherence, estimatorType,
+                                     refChannel, L, M, N);
 }

@@ -42,9 +42,7 @@ SORVEL_EXPORT void MEXFUNCTION(const int*, mxArray**, const int* nrhs, const mxA
   if (M >= 1 && N >= 1) in.channel(refChannel[0], N, "refChannel(1)");
 
   const int32_t flag = doFrf ? -1 : 0;
-  using Routine = decltype(&sorvel::sse2::COMPUTE);
-  static constexpr Routine builds[] = SORVEL_BUILDS4(COMPUTE);
-  builds[int(sorvel::choose_build(sorvel::Scheme::four))](
+  sorvel::entry::vk_processor25D.chosen()(
       blockSpectra, avgWeight, refChannel, autoSpectraAvg, crossSpectraAvg, powerSpectra,
       autoSpectraOneSided, crossSpectraOneSided, M, N, L, coherence, frfResult, estimatorType,
       flag);

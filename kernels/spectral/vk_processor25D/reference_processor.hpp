@@ -17,3 +17,8 @@
                ::sorvel::cplx* frfResult, const uint8_t* estimatorType, const int32_t& doFrf)
 
 SORVEL_DECLARE_BUILDS(SORVEL_VK_PROCESSOR25D_COMPUTE)
+
+// The builds of the routine the entry runs, chosen by the processor's features.
+namespace sorvel::entry {
+inline constexpr auto vk_processor25D = SORVEL_TABLE4(COMPUTE);
+}  // namespace sorvel::entry

@@ -13,3 +13,8 @@
                const int64_t& L, const int64_t& M, const int64_t& N)
 
 SORVEL_DECLARE_BUILDS(SORVEL_VK_PROCESSOR2D_COMPUTE)
+
+// The builds of the routine the entry runs, chosen by the processor's features.
+namespace sorvel::entry {
+inline constexpr auto vk_processor2D = SORVEL_TABLE4(COMPUTE);
+}  // namespace sorvel::entry

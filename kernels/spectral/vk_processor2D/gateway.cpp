@@ -24,8 +24,6 @@ SORVEL_EXPORT void MEXFUNCTION(const int*, mxArray**, const int* nrhs, const mxA
   double* powerSpectra = in.real_out(3, "powerSpectra", elements(k, {L, N}));
   const double avgWeight = in.scalar(4, "avgWeight");
 
-  using Routine = decltype(&sorvel::sse2::COMPUTE);
-  static constexpr Routine builds[] = SORVEL_BUILDS4(COMPUTE);
-  builds[int(sorvel::choose_build(sorvel::Scheme::four))](powerSpectraAvg, powerSpectra,
-                                                          blockSpectra, avgWeight, L, M, N);
+  sorvel::entry::vk_processor2D.chosen()(powerSpectraAvg, powerSpectra, blockSpectra,
+                                          avgWeight, L, M, N);
 }

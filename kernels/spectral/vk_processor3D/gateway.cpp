@@ -44,9 +44,7 @@ SORVEL_EXPORT void MEXFUNCTION(const int*, mxArray**, const int* nrhs, const mxA
     }
   }
 
-  using Routine = decltype(&sorvel::sse2::COMPUTE);
-  static constexpr Routine builds[] = SORVEL_BUILDS4(COMPUTE);
-  builds[int(sorvel::choose_build(sorvel::Scheme::four))](
+  sorvel::entry::vk_processor3D.chosen()(
       powerSpectra, autoSpectraOneSided, blockSpectra, coherence, frfResult, avgWeight,
       autoSpectraAvg, crossSpectraAvg, crossSpectraOneSided, L, refChannel, estimatorType, M, N,
       doFrf);

@@ -22,3 +22,8 @@
 
 SORVEL_DECLARE_BUILDS(SORVEL_VK_PROCESSOR3D_COMPUTE)
 SORVEL_DECLARE_BUILDS(SORVEL_VK_PROCESSOR3D_CROSS)
+
+// The builds of the routine the entry runs, chosen by the processor's features.
+namespace sorvel::entry {
+inline constexpr auto vk_processor3D = SORVEL_TABLE4(COMPUTE);
+}  // namespace sorvel::entry

@@ -15,3 +15,8 @@
            const int64_t& N, const int64_t& L, const int32_t& refChannel, const bool& doFrf)
 
 SORVEL_DECLARE_BUILDS(SORVEL_VKDFT_25D_DFT)
+
+// The builds of the routine the entry runs, chosen by the processor's features.
+namespace sorvel::entry {
+inline constexpr auto vkdft_25D = SORVEL_TABLE4(DFT);
+}  // namespace sorvel::entry

@@ -33,8 +33,6 @@ SORVEL_EXPORT void MEXFUNCTION(const int*, mxArray**, const int* nrhs, const mxA
 
   sorvel::WorkArray<cplx> work(lines);
 
-  using Routine = decltype(&sorvel::sse2::power_dft);
-  static constexpr Routine builds[] = SORVEL_BUILDS4(power_dft);
-  builds[int(sorvel::choose_build(sorvel::Scheme::four))](
-      timeBlocks, powerSpectraAvg, powerSpectra, avgWeight, M, N, L, work.data());
+  sorvel::entry::vkdft_2D.chosen()(timeBlocks, powerSpectraAvg, powerSpectra, avgWeight, M,
+                                    N, L, work.data());
 }

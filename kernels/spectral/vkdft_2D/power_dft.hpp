@@ -13,3 +13,8 @@
                  const int64_t& L, ::sorvel::cplx* work)
 
 SORVEL_DECLARE_BUILDS(SORVEL_VKDFT_2D_POWER_DFT)
+
+// The builds of the routine the entry runs, chosen by the processor's features.
+namespace sorvel::entry {
+inline constexpr auto vkdft_2D = SORVEL_TABLE4(power_dft);
+}  // namespace sorvel::entry

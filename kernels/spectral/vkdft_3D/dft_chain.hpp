@@ -20,3 +20,8 @@
 
 SORVEL_DECLARE_BUILDS(SORVEL_VKDFT_3D_DFT)
 SORVEL_DECLARE_BUILDS(SORVEL_VKDFT_3D_CROSS)
+
+// The builds of the routine the entry runs, chosen by the processor's features.
+namespace sorvel::entry {
+inline constexpr auto vkdft_3D = SORVEL_TABLE4(DFT);
+}  // namespace sorvel::entry

@@ -45,9 +45,7 @@ SORVEL_EXPORT void MEXFUNCTION(const int*, mxArray**, const int* nrhs, const mxA
     }
   }
 
-  using Routine = decltype(&sorvel::sse2::DFT);
-  static constexpr Routine builds[] = SORVEL_BUILDS4(DFT);
-  builds[int(sorvel::choose_build(sorvel::Scheme::four))](
+  sorvel::entry::vkdft_3D.chosen()(
       timeBlocks, blockSpectra, powerSpectraAvg, powerSpectra, autoSpectraAvg, crossSpectraAvg,
       crossSpectraOneSided, frfResult, coherence, estimatorType, avgWeight, M, N, L, refChannel,
       doFrf);

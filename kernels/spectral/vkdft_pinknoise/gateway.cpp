@@ -23,7 +23,5 @@ SORVEL_EXPORT void MEXFUNCTION(const int*, mxArray**, const int* nrhs, const mxA
 
   sorvel::WorkArray<cplx> work(M >= 1 ? M / 2 + 1 : 0);
 
-  using Routine = decltype(&sorvel::sse2::pink_shape);
-  static constexpr Routine builds[] = SORVEL_BUILDS4(pink_shape);
-  builds[int(sorvel::choose_build(sorvel::Scheme::four))](noiseSignal, M, work.data());
+  sorvel::entry::vkdft_pinknoise.chosen()(noiseSignal, M, work.data());
 }

@@ -13,3 +13,8 @@
   void pink_shape(double* noiseSignal, const int64_t& M, ::sorvel::cplx* work)
 
 SORVEL_DECLARE_BUILDS(SORVEL_VKDFT_PINKNOISE_SHAPE)
+
+// The builds of the routine the entry runs, chosen by the processor's features.
+namespace sorvel::entry {
+inline constexpr auto vkdft_pinknoise = SORVEL_TABLE4(pink_shape);
+}  // namespace sorvel::entry

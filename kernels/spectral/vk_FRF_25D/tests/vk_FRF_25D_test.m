@@ -121,7 +121,8 @@
 %! endfor
 
 ## L = M: frfResult is an exact copy of frfWork.  L = 0: coherence and
-## frfResult are empty and frfWork is still filled.  N = 0: nothing happens.
+## frfResult are empty and frfWork is still filled.  N = 0: nothing is
+## written, however large the arrays are.
 %!test
 %! M = 6; N = 3;
 %! G = complex (randn (M, N), randn (M, N));
@@ -132,9 +133,10 @@
 %! s = outputs (M, N, 0);
 %! vk_FRF_25D (G, A, s.W, s.R, s.coh, uint8 (1), uint32 (2));
 %! sorvel_check_close_each (s.W, G ./ A(:, 2), "frfWork with L = 0");
-%! W = complex (ones (M, 0), 1); R = complex (ones (2, 0), 1); coh = ones (2, 0);
-%! vk_FRF_25D (complex (ones (M, 0), 1), ones (M, 0), W, R, coh, uint8 (1), uint32 (7));
-%! assert (isempty (W) && isempty (R) && isempty (coh));
+%! t = sorvel_sentinels (outputs (M, 2, 2));
+%! old = sorvel_copy (t);
+%! vk_FRF_25D (complex (ones (M, 0), 1), A, t.W, t.R, t.coh, uint8 (1), uint32 (7));
+%! assert (t, old);
 
 ## Bad input raises the kernel's error and leaves every array unchanged.
 %!test

@@ -139,7 +139,8 @@
 %! endfor
 
 ## L = M: frfResult is an exact copy of frfWork.  L = 0: coherence and
-## frfResult are empty and frfWork is still filled.  N = 0: nothing happens.
+## frfResult are empty and frfWork is still filled.  N = 0: nothing is
+## written, however large the arrays are.
 %!test
 %! M = 6; N = 3;
 %! G = complex (randn (M, N, N), randn (M, N, N));
@@ -150,9 +151,10 @@
 %! s = outputs (M, N, 0);
 %! vk_FRF_3D (G, A, s.W, s.R, s.coh, uint8 (1), uint32 (1));
 %! sorvel_check_close_each (s.W, G ./ A, "frfWork with L = 0");
-%! W = complex (ones (M, 0), 1); R = complex (ones (2, 0), 1); coh = ones (2, 0);
-%! vk_FRF_3D (complex (ones (M, 0), 1), ones (M, 0), W, R, coh, uint8 (4), uint32 ([5 5]));
-%! assert (isempty (W) && isempty (R) && isempty (coh));
+%! t = sorvel_sentinels (outputs (M, 2, 2));
+%! old = sorvel_copy (t);
+%! vk_FRF_3D (G, ones (M, 0), t.W, t.R, t.coh, uint8 (4), uint32 ([5 5]));
+%! assert (t, old);
 
 ## Hr reads element 2 of refChannel only; on the diagonal it is 1.
 %!test

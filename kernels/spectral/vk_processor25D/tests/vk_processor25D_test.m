@@ -240,15 +240,34 @@
 ## reference channel is not looked at, and L = 0 still scales the spectra and
 ## moves the two-sided averages.
 %!test
-%! s = fresh (8, 0, 5);
+%! s = sorvel_sentinels (fresh (8, 2, 5));
+%! old = sorvel_copy (s);
 %! vk_processor25D (complex (zeros (8, 0)), 1, uint32 (7), s.G, s.S, s.P, s.A, s.C1, s.coh, s.H, uint8 (3));
-%! s = fresh (0, 2, 0);
+%! assert (s, old);
+%! s.P = zeros (0, 2);
+%! old = sorvel_copy (s);
 %! vk_processor25D (complex (zeros (0, 2)), 1, uint32 (7), s.G, s.S, s.P, s.A, s.C1, s.coh, s.H, uint8 (3));
+%! assert (s, old);
 %! s = fresh (8, 2, 0);
 %! x = randn (8, 2); X = spectra (x);
 %! vk_processor25D (X, 1, uint32 (2), s.G, s.S, s.P, s.A, s.C1, s.coh, s.H, uint8 (3));
 %! sorvel_check_close (X, fft (x) / 8, "blockSpectra");
 %! sorvel_check_close (s.S, X .* conj (X(:, 2)), "crossSpectraAvg");
+
+## Line 1 of a one-sided array is doubled, then halved: where doubling
+## overflows it is infinite, not the two-sided value.
+%!test
+%! M = 8; N = 2; L = 4;
+%! X = spectra (randn (M, N)); X(1, 1) = 1e154 * M;
+%! s = fresh (M, N, L);
+%! s.G(1, :) = 1.5e308; s.S(1, :) = complex (1.5e308, -1.5e308);
+%! vk_processor25D (X, 0, uint32 (2), s.G, s.S, s.P, s.A, s.C1);
+%! assert (s.G(1, :), [1.5e308 1.5e308]);
+%! assert (s.A(1, :), [Inf Inf]);
+%! assert (s.S(1, :), repmat (complex (1.5e308, -1.5e308), 1, N));
+%! assert (s.C1(1, :), repmat (complex (Inf, -Inf), 1, N));
+%! assert (abs (X(1, 1)) ^ 2 < realmax);   # the DC power itself is finite
+%! assert (s.P(1, 1), Inf);
 
 ## Bad input raises the kernel's error and leaves every array unchanged.
 %!test

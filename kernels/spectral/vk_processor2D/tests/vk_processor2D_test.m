@@ -84,13 +84,16 @@
 %! vk_processor2D (X, A, P, int8 (1));
 %! assert (A, P);
 
-## N = 0, M = 0 and L = 0: nothing to write, no error.
+## N = 0, M = 0 and L = 0: nothing written, however large the arrays are,
+## and no error.
 %!test
-%! vk_processor2D (complex (zeros (8, 0)), zeros (5, 0), zeros (5, 0), 1);
-%! vk_processor2D (complex (zeros (0, 2)), zeros (0, 2), zeros (0, 2), 1);
-%! A = zeros (0, 2); P = zeros (0, 2);
+%! A = 7 * ones (5, 2); P = 7 * ones (5, 2);
+%! vk_processor2D (complex (zeros (8, 0)), A, P, 1);
+%! assert (A, 7 * ones (5, 2)); assert (P, 7 * ones (5, 2));
+%! P = zeros (0, 2);
+%! vk_processor2D (complex (zeros (0, 2)), A, P, 1);
 %! vk_processor2D (complex (randn (8, 2), 1), A, P, 1);
-%! assert (size (A), [0 2]); assert (size (P), [0 2]);
+%! assert (A, 7 * ones (5, 2));
 
 ## Bad input raises the kernel's error and leaves every array unchanged.
 %!test

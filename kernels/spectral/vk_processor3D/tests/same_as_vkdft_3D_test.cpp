@@ -1,5 +1,6 @@
-// vk_processor3D against vkdft_3D in one build: fed with M times the block
-// spectra vkdft_3D wrote (an exact product for M a power of two), the same
+// vk_processor3D against vkdft_3D, both in the same build, for every build:
+// fed with M times the block spectra vkdft_3D wrote (an exact product for M a
+// power of two), the same
 // starting averages and the same weight, both kernels hold the same
 // cross-spectral matrix, its one-sided copy and Hr bit for bit; coherence, H1
 // and H2 agree bit for bit whenever the two auto terms hold the same values.
@@ -25,10 +26,10 @@ struct Fns {
 };
 using Pair = BuildWith<Fns>;
 
-std::vector<Pair> pairs() {
-  return builds_with<Fns>({&sorvel::sse2::DFT, &sorvel::sse2::COMPUTE},
-                          {&sorvel::avx2::DFT, &sorvel::avx2::COMPUTE},
-                          {&sorvel::avx512::DFT, &sorvel::avx512::COMPUTE});
+Pair pair(sorvel::Build b) {
+  return build_with<Fns>(b, {&sorvel::sse2::DFT, &sorvel::sse2::COMPUTE},
+                         {&sorvel::avx2::DFT, &sorvel::avx2::COMPUTE},
+                         {&sorvel::avx512::DFT, &sorvel::avx512::COMPUTE});
 }
 
 // Both kernels' arrays for one block, from the same starting averages.
@@ -81,29 +82,31 @@ struct Case {
 };
 const Case kCases[] = {{1, 2, 1}, {8, 3, 8}, {64, 5, 33}, {256, 17, 129}};
 
+class SameAsVkdft3D : public EachBuild {};
+SORVEL_TEST_EACH_BUILD(SameAsVkdft3D);
+
 // General weight and starting averages: the block spectra, the matrix, its
 // one-sided copy and Hr agree bit for bit; the auto-spectra differ at most
 // in the last bits of the plain build, where the two kernels form the new
 // term differently.
-TEST(SameAsVkdft3D, CrossSpectraAndHr) {
+TEST_P(SameAsVkdft3D, CrossSpectraAndHr) {
+  const Pair p = pair(build());
   std::mt19937 g(17);
-  for (const auto& p : pairs()) {
-    for (const Case& c : kCases) {
-      Both k(c.M, c.N, c.L, false, g);
-      const int32_t rc[2] = {int32_t(c.N), 1};
-      k.run(p, 0.3, 4, rc);
-      SCOPED_TRACE(std::string(sorvel::build_name(p.build)) + " M=" + std::to_string(c.M));
-      EXPECT_TRUE(same_array(k.Xp, k.Xd)) << "blockSpectra";
-      EXPECT_TRUE(same_array(k.Sp, k.Sd)) << "crossSpectraAvg";
-      EXPECT_TRUE(same_array(k.Cp, k.Cd)) << "crossSpectraOneSided";
-      EXPECT_TRUE(same_array(k.Hp, k.Hd)) << "Hr";
-      EXPECT_TRUE(same_array(k.Pp, k.Pd)) << "powerSpectra";
-      if (p.fused) {
-        EXPECT_TRUE(same_array(k.Gp, k.Gd)) << "autoSpectraAvg";
-      } else {
-        for (size_t i = 0; i < k.Gp.size(); ++i)
-          ASSERT_NEAR(k.Gp[i], k.Gd[i], 4e-16 * std::abs(k.Gd[i])) << "autoSpectraAvg " << i;
-      }
+  for (const Case& c : kCases) {
+    Both k(c.M, c.N, c.L, false, g);
+    const int32_t rc[2] = {int32_t(c.N), 1};
+    k.run(p, 0.3, 4, rc);
+    SCOPED_TRACE("M=" + std::to_string(c.M));
+    EXPECT_TRUE(same_array(k.Xp, k.Xd)) << "blockSpectra";
+    EXPECT_TRUE(same_array(k.Sp, k.Sd)) << "crossSpectraAvg";
+    EXPECT_TRUE(same_array(k.Cp, k.Cd)) << "crossSpectraOneSided";
+    EXPECT_TRUE(same_array(k.Hp, k.Hd)) << "Hr";
+    EXPECT_TRUE(same_array(k.Pp, k.Pd)) << "powerSpectra";
+    if (p.fused) {
+      EXPECT_TRUE(same_array(k.Gp, k.Gd)) << "autoSpectraAvg";
+    } else {
+      for (size_t i = 0; i < k.Gp.size(); ++i)
+        ASSERT_NEAR(k.Gp[i], k.Gd[i], 4e-16 * std::abs(k.Gd[i])) << "autoSpectraAvg " << i;
     }
   }
 }
@@ -111,21 +114,19 @@ TEST(SameAsVkdft3D, CrossSpectraAndHr) {
 // a = 1 on zero starting averages gives both kernels the same auto term
 // (powerSpectraAvg there, autoSpectraOneSided here): then coherence, H1, H2
 // and, away from overflow, H3 agree bit for bit.
-TEST(SameAsVkdft3D, CoherenceAndEstimatorsOnEqualAutoTerms) {
+TEST_P(SameAsVkdft3D, CoherenceAndEstimatorsOnEqualAutoTerms) {
+  const Pair p = pair(build());
   std::mt19937 g(23);
-  for (const auto& p : pairs()) {
-    for (const Case& c : kCases) {
-      for (uint8_t type = 1; type <= 3; ++type) {
-        Both k(c.M, c.N, c.L, true, g);
-        const int32_t rc[1] = {int32_t(1 + c.N / 2)};
-        k.run(p, 1.0, type, rc);
-        SCOPED_TRACE(std::string(sorvel::build_name(p.build)) + " M=" + std::to_string(c.M) +
-                     " type=" + std::to_string(type));
-        ASSERT_TRUE(same_array(k.Sa, k.P1)) << "the condition: equal auto terms";
-        EXPECT_TRUE(same_array(k.Cp, k.Cd));
-        EXPECT_TRUE(same_array(k.cohp, k.cohd)) << "coherence";
-        EXPECT_TRUE(same_array(k.Hp, k.Hd)) << "estimator";
-      }
+  for (const Case& c : kCases) {
+    for (uint8_t type = 1; type <= 3; ++type) {
+      Both k(c.M, c.N, c.L, true, g);
+      const int32_t rc[1] = {int32_t(1 + c.N / 2)};
+      k.run(p, 1.0, type, rc);
+      SCOPED_TRACE("M=" + std::to_string(c.M) + " type=" + std::to_string(type));
+      ASSERT_TRUE(same_array(k.Sa, k.P1)) << "the condition: equal auto terms";
+      EXPECT_TRUE(same_array(k.Cp, k.Cd));
+      EXPECT_TRUE(same_array(k.cohp, k.cohd)) << "coherence";
+      EXPECT_TRUE(same_array(k.Hp, k.Hd)) << "estimator";
     }
   }
 }

@@ -170,12 +170,17 @@
 %! assert (coh2, reshape (s.coh, L, []));
 %! assert (H2, reshape (s.H, L, []));
 
-## N = 0, M = 0 and L = 0 write nothing outside the arrays.
+## N = 0 and M = 0 leave every array as it was, however large the arrays
+## are; L = 0 still scales the block spectra and moves the two-sided averages.
 %!test
-%! s = fresh (8, 0, 5);
+%! s = sorvel_sentinels (fresh (8, 2, 5));
+%! old = sorvel_copy (s);
 %! vk_processor3D (complex (zeros (8, 0)), 1, s.G, s.S, s.Sa, s.P, s.C, s.coh, s.H, uint8 (1), uint32 (1));
-%! s = fresh (0, 2, 0);
-%! vk_processor3D (complex (zeros (0, 2)), 1, s.G, s.S, s.Sa, s.P, s.C, s.coh, s.H, uint8 (1), uint32 (1));
+%! assert (s, old);
+%! s.Sa = zeros (0, 2);
+%! old = sorvel_copy (s);
+%! vk_processor3D (complex (zeros (0, 2)), 1, s.G, s.S, s.Sa, s.P, s.C, s.coh, s.H, uint8 (3), uint32 (1));
+%! assert (s, old);
 %! s = fresh (8, 2, 0);
 %! x = randn (8, 2);
 %! B = spectra (x);
@@ -199,6 +204,53 @@
 %! s.G(1, 1) = Inf;
 %! vk_processor3D (spectra (randn (M, N)), 0.5, s.G, s.S, s.Sa, s.P, s.C);
 %! assert (isnan (s.G(1, 1)));
+
+## The running average is Y - a (Y - new) in both averages, the difference
+## first: a = 1 on averages that are not zero gives the new block only as
+## exactly as Y - new holds it (1e20 loses it entirely), an infinite or NaN
+## element turns NaN for every a, and so does an infinite element that meets
+## an infinite new term (Inf - Inf), while a finite one takes the infinity.
+%!test
+%! M = 8; N = 2; L = 5; x = randn (M, N); X = fft (x) / M;
+%! s = fresh (M, N, L);
+%! s.G(:) = 2; s.S(:) = complex (1, -1);
+%! vk_processor3D (spectra (x), 1, s.G, s.S, s.Sa, s.P, s.C);
+%! sorvel_check_close (s.G, abs (X) .^ 2, "autoSpectraAvg");
+%! sorvel_check_close (s.S, sorvel_full_matrix_ref (X), "crossSpectraAvg");
+%! s = fresh (M, N, L);
+%! s.G(:) = 1e20; s.S(:) = complex (1e20, -1e20);
+%! vk_processor3D (spectra (x), 1, s.G, s.S, s.Sa, s.P, s.C);
+%! assert (all (s.G(:) == 0) && all (s.S(:) == 0));
+%! for a = [0 1 0.5]
+%!   s = fresh (M, N, L);
+%!   s.G(3, 2) = -Inf; s.S(4, 1, 2) = complex (NaN, 1); s.S(5, 2, 2) = complex (1, Inf);
+%!   vk_processor3D (spectra (x), a, s.G, s.S, s.Sa, s.P, s.C);
+%!   assert (isnan (s.G(3, 2)) && isnan (real (s.S(4, 1, 2))) && isnan (imag (s.S(5, 2, 2))));
+%!   assert ([nnz(! isfinite (s.G)), nnz(! isfinite (s.S))], [1 2]);
+%! endfor
+%! ## Line 1 of channel 2 so large that its new terms overflow.
+%! B = spectra (x); B(1, 2) = 1e200 * M;
+%! s = fresh (M, N, L);
+%! s.G(1, 2) = 3; s.S(1, 2, 2) = complex (Inf, 1);
+%! vk_processor3D (B, 1, s.G, s.S, s.Sa, s.P, s.C);
+%! assert (s.P(1, 2), Inf);
+%! assert (s.G(1, 2), Inf);            # 3 - (3 - Inf)
+%! assert (isnan (real (s.S(1, 2, 2))));  # Inf - (Inf - Inf)
+
+## Line 1 of a one-sided array is doubled, then halved: where doubling
+## overflows it is infinite, not the two-sided value.
+%!test
+%! M = 8; N = 2; L = 4;
+%! B = spectra (randn (M, N)); B(1, 1) = 1e154 * M;
+%! s = fresh (M, N, L);
+%! s.G(1, :) = 1.5e308; s.S(1, :) = complex (1.5e308, -1.5e308);
+%! vk_processor3D (B, 0, s.G, s.S, s.Sa, s.P, s.C);
+%! assert (s.G(1, :), [1.5e308 1.5e308]);
+%! assert (s.Sa(1, :), [Inf Inf]);
+%! assert (s.S(1, :), repmat (complex (1.5e308, -1.5e308), 1, N * N));
+%! assert (s.C(1, :), repmat (complex (Inf, -Inf), 1, N * N));
+%! assert (abs (B(1, 1)) ^ 2 < realmax);   # the DC power itself is finite
+%! assert (s.P(1, 1), Inf);
 
 ## The same chain as vkdft_3D: given M times the spectra vkdft_3D wrote (M a
 ## power of two) and the same starting averages and weight, the matrix, its

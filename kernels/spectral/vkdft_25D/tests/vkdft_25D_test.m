@@ -198,6 +198,19 @@
 %!   assert (nnz (isnan (s.A1)) == 1 && nnz (isnan (s.G)) == 1 && nnz (isnan (s.S)) == 1);
 %! endfor
 
+## Line 1 of a one-sided array is doubled, then halved: where doubling
+## overflows it is infinite, not the two-sided value.
+%!test
+%! M = 8; N = 2; L = 4;
+%! x = [1e154 * ones(M, 1), randn(M, 1)];
+%! s = fresh (M, N, L);
+%! s.S(1, :) = complex (1.5e308, -1.5e308);
+%! vkdft_25D (x, s.X, s.A1, s.P, s.G, s.S, s.C1, 0, uint32 (2));
+%! assert (s.S(1, :), repmat (complex (1.5e308, -1.5e308), 1, N));
+%! assert (s.C1(1, :), repmat (complex (Inf, -Inf), 1, N));
+%! assert (abs (s.X(1, 1)) ^ 2 < realmax);   # the DC power itself is finite
+%! assert (s.P(1, 1), Inf);
+
 ## Zero denominators give IEEE infinities and NaNs.  With a = 0 the averages
 ## keep what they hold: a silent reference (A1(:, r) = 0) beside a cross
 ## column of real ones (channel 2) and a zero cross column (channel 3).
@@ -222,13 +235,18 @@
 %!   endif
 %! endfor
 
-## N = 0, M = 0 and L = 0 write nothing outside the arrays; L = 0 still moves
-## the two-sided arrays.
+## N = 0 and M = 0 leave every array as it was, however large the arrays
+## are (with no channel the reference is not range-checked); L = 0 still
+## moves the two-sided arrays.
 %!test
-%! s = fresh (8, 0, 5);
+%! s = sorvel_sentinels (fresh (8, 2, 5));
+%! old = sorvel_copy (s);
 %! vkdft_25D (zeros (8, 0), s.X, s.A1, s.P, s.G, s.S, s.C1, 1, uint32 (7), uint8 (1), s.H, s.coh);
-%! s = fresh (0, 2, 0);
-%! vkdft_25D (zeros (0, 2), s.X, s.A1, s.P, s.G, s.S, s.C1, 1, uint32 (1), uint8 (1), s.H, s.coh);
+%! assert (s, old);
+%! s.A1 = zeros (0, 2);
+%! old = sorvel_copy (s);
+%! vkdft_25D (zeros (0, 2), s.X, s.A1, s.P, s.G, s.S, s.C1, 1, uint32 (1), uint8 (3), s.H, s.coh);
+%! assert (s, old);
 %! s = fresh (8, 2, 0);
 %! x = randn (8, 2);
 %! vkdft_25D (x, s.X, s.A1, s.P, s.G, s.S, s.C1, 1, uint32 (2), uint8 (3), s.H, s.coh);

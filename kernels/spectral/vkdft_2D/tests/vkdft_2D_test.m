@@ -61,13 +61,17 @@
 %! assert (! any (isfinite (P(:, 3))));
 %! sorvel_check_close (P(:, 1), one_sided_power (x(:, 1), L), "finite channel");
 
-## N = 0, M = 0 with L = 0, and L = 0: nothing to write, no error.
+## N = 0, M = 0 with L = 0, and L = 0: nothing written, however large the
+## arrays are, and no error.
 %!test
-%! vkdft_2D (zeros (8, 0), zeros (5, 0), zeros (5, 0), 1);
-%! vkdft_2D (zeros (0, 2), zeros (0, 2), zeros (0, 2), 1);
-%! A = zeros (0, 2); P = zeros (0, 2);
+%! A = 7 * ones (5, 2); P = 7 * ones (5, 2);
+%! vkdft_2D (zeros (8, 0), A, P, 1);
+%! assert (A, 7 * ones (5, 2)); assert (P, 7 * ones (5, 2));
+%! A = zeros (0, 2);
+%! vkdft_2D (zeros (0, 2), A, P, 1);
+%! assert (P, 7 * ones (5, 2));
 %! vkdft_2D (randn (8, 2), A, P, 1);
-%! assert (size (A), [0 2]); assert (size (P), [0 2]);
+%! assert (P, 7 * ones (5, 2));
 
 ## Bad input raises the kernel's error and leaves every array unchanged.
 %!test

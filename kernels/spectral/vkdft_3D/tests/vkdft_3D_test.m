@@ -12,10 +12,6 @@
 %!  s.coh = zeros (L, N, N);
 %!endfunction
 
-%!function s = run (s, x, a, varargin)
-%!  vkdft_3D (x, s.X, s.P1, s.P, s.G, s.S, s.C, a, varargin{:});
-%!endfunction
-
 ## Several blocks with a = 1/k: every output against fft and plain arithmetic.
 %!test
 %! M = 64; N = 4; L = 33; r1 = 2;
@@ -128,25 +124,86 @@
 %! assert (S2, reshape (s.S, M, []));
 %! assert (coh2, reshape (s.coh, L, []));
 
-## N = 0, M = 0 and L = 0 write nothing outside the arrays.
+## N = 0 and M = 0 leave every array as it was, however large the arrays
+## are; L = 0 still writes the block spectra and moves the two-sided averages.
 %!test
-%! s = fresh (8, 0, 5);
+%! s = sorvel_sentinels (fresh (8, 2, 5));
+%! old = sorvel_copy (s);
 %! vkdft_3D (zeros (8, 0), s.X, s.P1, s.P, s.G, s.S, s.C, 1, uint32 (1), uint8 (1), s.H, s.coh);
-%! s = fresh (0, 2, 0);
-%! vkdft_3D (zeros (0, 2), s.X, s.P1, s.P, s.G, s.S, s.C, 1, uint32 (1), uint8 (1), s.H, s.coh);
+%! assert (s, old);
+%! s.P1 = zeros (0, 2);
+%! old = sorvel_copy (s);
+%! vkdft_3D (zeros (0, 2), s.X, s.P1, s.P, s.G, s.S, s.C, 1, uint32 (1), uint8 (3), s.H, s.coh);
+%! assert (s, old);
 %! s = fresh (8, 2, 0);
 %! x = randn (8, 2);
 %! vkdft_3D (x, s.X, s.P1, s.P, s.G, s.S, s.C, 1, uint32 (1), uint8 (3), s.H, s.coh);
 %! assert (s.X, fft (x) / 8, 1e-15);
+%! sorvel_check_close (s.S, sorvel_full_matrix_ref (fft (x) / 8), "crossSpectraAvg");
 
-## NaN and Inf flow through: a NaN sample spoils its own channel's spectra
-## and every cross element with that channel, nothing else.
+## NaN and Inf flow through: a NaN or an infinite sample spoils its own
+## channel's spectra and every cross element with that channel, nothing else.
 %!test
-%! M = 8; N = 3; x = randn (M, N); x(3, 2) = NaN;
-%! s = fresh (M, N, 5);
+%! M = 8; N = 3;
+%! for bad = [NaN Inf -Inf]
+%!   x = randn (M, N); x(3, 2) = bad;
+%!   s = fresh (M, N, 5);
+%!   vkdft_3D (x, s.X, s.P1, s.P, s.G, s.S, s.C, 1);
+%!   spoilt = false (1, N); spoilt(2) = true;
+%!   assert (all (! isfinite (s.G), 1), spoilt); assert (any (! isfinite (s.G), 1), spoilt);
+%!   assert (all (! isfinite (s.P1), 1), spoilt); assert (any (! isfinite (s.P1), 1), spoilt);
+%!   cross = squeeze (all (! isfinite (s.S), 1));
+%!   assert (cross, squeeze (any (! isfinite (s.S), 1)));
+%!   assert (cross, [false true false; true true true; false true false]);
+%!   if (isnan (bad))
+%!     assert (all (isnan (s.S(:, 2, :)(:))));
+%!   endif
+%! endfor
+
+## The running average is Y - a (Y - new) in every average, the difference
+## first: a = 1 on averages that are not zero gives the new block only as
+## exactly as Y - new holds it (1e20 loses it entirely), an infinite or NaN
+## element turns NaN for every a, and so does an infinite element that meets
+## an infinite new term (Inf - Inf), while a finite one takes the infinity.
+%!test
+%! M = 8; N = 2; L = 5; x = randn (M, N); X = fft (x) / M;
+%! s = fresh (M, N, L);
+%! s.P1(:) = 3; s.G(:) = 2; s.S(:) = complex (1, -1);
 %! vkdft_3D (x, s.X, s.P1, s.P, s.G, s.S, s.C, 1);
-%! assert (all (isnan (s.G(:, 2)))); assert (! any (isnan (s.G(:, [1 3])(:))));
-%! assert (all (isnan (s.S(:, 2, :)(:)))); assert (! any (isnan (s.S(:, 1, 3)(:))));
+%! sorvel_check_close (s.P1, sorvel_one_sided (abs (X) .^ 2, L), "powerSpectraAvg");
+%! sorvel_check_close (s.G, abs (X) .^ 2, "autoSpectraAvg");
+%! sorvel_check_close (s.S, sorvel_full_matrix_ref (X), "crossSpectraAvg");
+%! s = fresh (M, N, L);
+%! s.P1(:) = 1e20; s.G(:) = 1e20; s.S(:) = complex (1e20, -1e20);
+%! vkdft_3D (x, s.X, s.P1, s.P, s.G, s.S, s.C, 1);
+%! assert (all (s.P1(:) == 0) && all (s.G(:) == 0) && all (s.S(:) == 0));
+%! for a = [0 1 0.5]
+%!   s = fresh (M, N, L);
+%!   s.P1(2, 1) = Inf; s.G(3, 2) = -Inf; s.S(4, 1, 2) = complex (NaN, 1);
+%!   vkdft_3D (x, s.X, s.P1, s.P, s.G, s.S, s.C, a);
+%!   assert (isnan (s.P1(2, 1)) && isnan (s.G(3, 2)) && isnan (real (s.S(4, 1, 2))));
+%!   assert ([nnz(! isfinite (s.P1)), nnz(! isfinite (s.G)), nnz(! isfinite (s.S))], [1 1 1]);
+%! endfor
+%! ## Channel 2 a constant 1e200: the new terms of its DC line overflow.
+%! s = fresh (M, N, L);
+%! s.G(1, 2) = Inf; s.P1(1, 2) = 3;
+%! vkdft_3D ([x(:, 1), 1e200 * ones(M, 1)], s.X, s.P1, s.P, s.G, s.S, s.C, 1);
+%! assert (s.P(1, 2), Inf);
+%! assert (isnan (s.G(1, 2)));   # Inf - (Inf - Inf)
+%! assert (s.P1(1, 2), Inf);     # 3 - (3 - Inf)
+
+## Line 1 of a one-sided array is doubled, then halved: where doubling
+## overflows it is infinite, not the two-sided value.
+%!test
+%! M = 8; N = 2; L = 4;
+%! x = [1e154 * ones(M, 1), randn(M, 1)];
+%! s = fresh (M, N, L);
+%! s.S(1, :) = complex (1.5e308, -1.5e308);
+%! vkdft_3D (x, s.X, s.P1, s.P, s.G, s.S, s.C, 0);
+%! assert (s.S(1, :), repmat (complex (1.5e308, -1.5e308), 1, N * N));
+%! assert (s.C(1, :), repmat (complex (Inf, -Inf), 1, N * N));
+%! assert (abs (s.X(1, 1)) ^ 2 < realmax);   # the DC power itself is finite
+%! assert (s.P(1, 1), Inf);
 
 ## Bad input raises the kernel's error and leaves every array unchanged.
 %!test

@@ -1,5 +1,6 @@
-// vkdft_pinknoise's routine in every build this processor runs, against the
-// zero-phase filter it stands for, summed directly in long double.
+// vkdft_pinknoise's routine in every build (one this processor cannot
+// execute is reported skipped), against the zero-phase filter it stands for,
+// summed directly in long double.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,9 +22,16 @@ struct Fns {
   Fn fn;
 };
 
-std::vector<BuildWith<Fns>> builds() {
-  return builds_with<Fns>({&sorvel::sse2::pink_shape}, {&sorvel::avx2::pink_shape},
-                          {&sorvel::avx512::pink_shape});
+BuildWith<Fns> routines(Build b) {
+  return build_with<Fns>(b, {&sorvel::sse2::pink_shape}, {&sorvel::avx2::pink_shape},
+                         {&sorvel::avx512::pink_shape});
+}
+
+// The entry runs the build that each kind of processor must run.
+TEST(Dispatch, EachFeatureWordRunsItsBuild) {
+  expect_build_table(sorvel::entry::vkdft_pinknoise, sorvel::Scheme::four,
+                     &sorvel::sse2::pink_shape, &sorvel::avx2::pink_shape,
+                     &sorvel::avx512::pink_shape);
 }
 
 // y = x filtered by gain 1/sqrt(k+1) on lines k and M-k, k = 0 ... floor(M/2):
@@ -47,38 +55,43 @@ std::vector<long double> shaped(const std::vector<double>& x) {
 
 constexpr double kGuard = -12345.0;
 
+// The first M samples of a copy of x, shaped by `fn`, then the guards after them.
+std::vector<double> run(Fn fn, const std::vector<double>& x) {
+  const int64_t M = int64_t(x.size());
+  std::vector<double> y(x);
+  y.insert(y.end(), 3, kGuard);
+  std::vector<cplx> W(M / 2 + 1, {NAN, NAN});  // exactly the lines the transforms use
+  fn(y.data(), M, W.data());
+  return y;
+}
+
+class PinkShape : public EachBuild {};
+SORVEL_TEST_EACH_BUILD(PinkShape);
+
 // Odd and even lengths, powers of two and not; the samples after the first
-// M are never touched, and every build gives the same bits (no build fuses
-// anything in this routine).
-TEST(PinkShape, MatchesTheZeroPhaseFilter) {
+// M are never touched, and the build gives the bits of the SSE2 build (no
+// build fuses anything in this routine).
+TEST_P(PinkShape, MatchesTheZeroPhaseFilter) {
+  const auto b = routines(build());
   std::mt19937 g(31);
   std::normal_distribution<double> d;
   for (int64_t M : {1, 2, 3, 4, 5, 8, 9, 64, 100, 127}) {
     std::vector<double> x(M);
     for (double& v : x) v = d(g) + 0.5;
     const auto want = shaped(x);
-    std::vector<double> first;
-    for (const auto& b : builds()) {
-      std::vector<double> y(x);
-      y.insert(y.end(), 3, kGuard);
-      std::vector<cplx> W(M / 2 + 1, {NAN, NAN});  // exactly the lines the transforms use
-      b.fn(y.data(), M, W.data());
-      for (int64_t n = 0; n < M; ++n)
-        EXPECT_NEAR(y[n], double(want[n]), 1e-14) << sorvel::build_name(b.build) << " M=" << M;
-      for (int64_t n = M; n < M + 3; ++n) EXPECT_EQ(y[n], kGuard) << "write past the signal";
-      if (first.empty()) first = y;
-      EXPECT_EQ(y, first) << sorvel::build_name(b.build) << " differs from the first build";
-    }
+    const std::vector<double> y = run(b.fn, x);
+    for (int64_t n = 0; n < M; ++n) EXPECT_NEAR(y[n], double(want[n]), 1e-14) << "M=" << M;
+    for (int64_t n = M; n < M + 3; ++n) EXPECT_EQ(y[n], kGuard) << "write past the signal";
+    EXPECT_EQ(y, run(&sorvel::sse2::pink_shape, x)) << "differs from the SSE2 build, M=" << M;
   }
 }
 
 // M = 0: nothing is read or written (no work array either).
-TEST(PinkShape, EmptySignal) {
-  for (const auto& b : builds()) {
-    double x[1] = {kGuard};
-    b.fn(x, 0, nullptr);
-    EXPECT_EQ(x[0], kGuard);
-  }
+TEST_P(PinkShape, EmptySignal) {
+  const auto b = routines(build());
+  double x[1] = {kGuard};
+  b.fn(x, 0, nullptr);
+  EXPECT_EQ(x[0], kGuard);
 }
 
 }  // namespace
