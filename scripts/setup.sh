@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(g++ cmake ninja-build pkg-config octave liboctave-dev octave-signal
           libfftw3-dev zlib1g-dev libgtest-dev libbenchmark-dev binutils python3 valgrind
-          mingw-w64 wine64)
+          mingw-w64 wine64 clang libfuzzer-14-dev libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

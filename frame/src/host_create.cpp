@@ -1,5 +1,8 @@
 #include "sorvel/host_create.hpp"
 
+#include <sys/mman.h>
+
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -8,7 +11,6 @@
 namespace sorvel::host {
 namespace {
 
-#if MX_HAS_INTERLEAVED_COMPLEX
 size_t element_size(mxClassID cls) {
   switch (cls) {
     case mxDOUBLE_CLASS:
@@ -26,13 +28,23 @@ size_t element_size(mxClassID cls) {
       return 1;
   }
 }
-#endif
 
 mwSize extent(int64_t n) { return n > 0 ? mwSize(n) : 0; }
 
 mxArray* checked(mxArray* a) {
   if (!a) throw std::bad_alloc();
   return a;
+}
+
+// Asks the system to back the large, still untouched data of a new array
+// with huge pages: one page fault per 2 MiB instead of per 4 KiB when the
+// caller first writes it.  Only whole huge pages inside the data are named.
+void prefer_huge_pages(void* data, size_t bytes) {
+  constexpr uintptr_t huge = uintptr_t(1) << 21;
+  if (!data || bytes < 4 * huge) return;
+  const uintptr_t begin = (uintptr_t(data) + huge - 1) & ~(huge - 1);
+  const uintptr_t end = (uintptr_t(data) + bytes) & ~(huge - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
 }  // namespace
@@ -54,14 +66,18 @@ mxArray* new_real(int64_t rows, int64_t cols, mxClassID cls) {
   return checked(mxCreateNumericMatrix(extent(rows), extent(cols), cls, mxREAL));
 }
 
-mxArray* new_complex(int64_t rows, int64_t cols, mxClassID cls) {
+namespace {
+
+mxArray* complex_array(int64_t rows, int64_t cols, mxClassID cls, bool zero) {
 #if MX_HAS_INTERLEAVED_COMPLEX
   const mwSize m = extent(rows), n = extent(cols);
   mxArray* a = checked(mxCreateNumericMatrix(0, 0, cls, mxCOMPLEX));
   const size_t count = size_t(m) * size_t(n);
   if (count > 0) {
-    void* d = mxCalloc(2 * count, element_size(cls));
+    const size_t bytes = element_size(cls);
+    void* d = zero ? mxCalloc(2 * count, bytes) : mxMalloc(2 * count * bytes);
     if (!d) throw std::bad_alloc();
+    if (!zero) prefer_huge_pages(d, 2 * count * bytes);
     // The host's setters answer 0 even when they succeed: not tested.
     if (cls == mxSINGLE_CLASS)
       mxSetComplexSingles(a, static_cast<mxComplexSingle*>(d));
@@ -72,8 +88,25 @@ mxArray* new_complex(int64_t rows, int64_t cols, mxClassID cls) {
   mxSetN(a, n);
   return a;
 #else
+  (void)zero;
   return checked(mxCreateNumericMatrix(extent(rows), extent(cols), cls, mxCOMPLEX));
 #endif
+}
+
+}  // namespace
+
+mxArray* new_complex(int64_t rows, int64_t cols, mxClassID cls) {
+  return complex_array(rows, cols, cls, true);
+}
+
+mxArray* new_real_uninit(int64_t rows, int64_t cols, mxClassID cls) {
+  mxArray* a = checked(mxCreateUninitNumericMatrix(extent(rows), extent(cols), cls, mxREAL));
+  prefer_huge_pages(mxGetData(a), size_t(extent(rows)) * size_t(extent(cols)) * element_size(cls));
+  return a;
+}
+
+mxArray* new_complex_uninit(int64_t rows, int64_t cols, mxClassID cls) {
+  return complex_array(rows, cols, cls, false);
 }
 
 mxArray* new_scalar(double v) { return checked(mxCreateDoubleScalar(v)); }

@@ -1,12 +1,12 @@
 ## The frame's host creators, through the probe plug-ins of both interface
 ## generations (host_probe_730, host_probe_800).
 
-%!function check_created (probe)
+%!function check_created (probe, suffix)
 %!  classes = {"double", "single", "int32", "int8"};
 %!  for c = 1:numel (classes)
 %!    for sz = {[0 0], [0 3], [4 0], [1 1], [7 5], [300 41]}
 %!      m = sz{1}(1); n = sz{1}(2);
-%!      a = probe ("real", m, n, classes{c});
+%!      a = probe (["real" suffix], m, n, classes{c});
 %!      assert (class (a), classes{c});
 %!      assert (size (a), [m n]);
 %!      assert (! iscomplex (a));
@@ -20,7 +20,7 @@
 %!  for c = {"double", "single"}
 %!    for sz = {[0 0], [0 3], [1 1], [7 5], [300 41]}
 %!      m = sz{1}(1); n = sz{1}(2);
-%!      a = probe ("complex", m, n, c{1});
+%!      a = probe (["complex" suffix], m, n, c{1});
 %!      assert (class (a), c{1});
 %!      assert (size (a), [m n]);
 %!      k = cast ((0:m*n-1)', c{1});
@@ -32,17 +32,21 @@
 %!  endfor
 %!endfunction
 
-%!test check_created (@host_probe_730)
-%!test check_created (@host_probe_800)
+%!test check_created (@host_probe_730, "")
+%!test check_created (@host_probe_800, "")
+%!test check_created (@host_probe_730, "_uninit")
+%!test check_created (@host_probe_800, "_uninit")
 
 ## Many large complex arrays in a row: a short allocation would damage the
 ## heap and end the process here.
 %!test
 %! for probe = {@host_probe_730, @host_probe_800}
-%!   for r = 1:50
-%!     a = probe{1} ("complex", 1000, 300, "double");
-%!     b = a * 2;
-%!     assert (b(end), 2 * complex (299999, -299999));
+%!   for kind = {"complex", "complex_uninit"}
+%!     for r = 1:50
+%!       a = probe{1} (kind{1}, 1000, 300, "double");
+%!       b = a * 2;
+%!       assert (b(end), 2 * complex (299999, -299999));
+%!     endfor
 %!   endfor
 %! endfor
 

@@ -26,6 +26,11 @@ mxArray* new_real(int64_t rows, int64_t cols, mxClassID cls = mxDOUBLE_CLASS);
 // A new rows x columns complex array of class `cls` (double or single),
 // zero-filled, safe under both interface generations.
 mxArray* new_complex(int64_t rows, int64_t cols, mxClassID cls = mxDOUBLE_CLASS);
+// The same without the zero fill, for arrays the caller writes in full
+// before it hands them over (the fill costs a pass over large arrays); the
+// data of a large one is backed by huge pages where the system has them.
+mxArray* new_real_uninit(int64_t rows, int64_t cols, mxClassID cls = mxDOUBLE_CLASS);
+mxArray* new_complex_uninit(int64_t rows, int64_t cols, mxClassID cls = mxDOUBLE_CLASS);
 // A new 1 x 1 double holding v.
 mxArray* new_scalar(double v);
 

@@ -1,5 +1,6 @@
 // A test plug-in over the frame's host creators, built once per interface
-// generation.  host_probe(kind, rows, cols, class) creates the array, fills
+// generation.  host_probe(kind, rows, cols, class) creates the array (kind
+// "real", "complex", "real_uninit" or "complex_uninit"), fills
 // every element with its position (real part k, imaginary part -k) so that a
 // short allocation shows as heap damage, and returns it.  With more outputs
 // requested, every further slot gets a scalar holding its slot number.
@@ -70,8 +71,13 @@ SORVEL_EXPORT void MEXFUNCTION(const int* nlhs, mxArray** plhs, const int* nrhs,
   } else {
     const int64_t rows = int64_t(mxGetScalar(prhs[1])), cols = int64_t(mxGetScalar(prhs[2]));
     const mxClassID cls = sorvel::host::class_id(text(prhs[3]).c_str());
-    const bool complex = kind == "complex";
-    a = complex ? sorvel::host::new_complex(rows, cols, cls) : sorvel::host::new_real(rows, cols, cls);
+    const bool complex = kind == "complex" || kind == "complex_uninit";
+    if (kind == "real_uninit")
+      a = sorvel::host::new_real_uninit(rows, cols, cls);
+    else if (kind == "complex_uninit")
+      a = sorvel::host::new_complex_uninit(rows, cols, cls);
+    else
+      a = complex ? sorvel::host::new_complex(rows, cols, cls) : sorvel::host::new_real(rows, cols, cls);
     switch (cls) {
       case mxDOUBLE_CLASS: fill<double>(a, complex); break;
       case mxSINGLE_CLASS: fill<float>(a, complex); break;
