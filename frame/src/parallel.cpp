@@ -8,14 +8,9 @@ namespace sorvel {
 namespace {
 
 // Measured on a 15-core machine (bench/team_size_bench.cpp,
-// bench/busy_machine_bench.m): starting and joining a team costs about 3
-// microseconds, in which one thread streams some 50 KiB, so a team pays from
-// about 64 KiB of work per thread on.  The memory-bound steps reach their
-// bandwidth with about half of the cores, and a team that needs every core
-// waits a scheduler time slice (several milliseconds) whenever another
-// process holds one of them: so a team takes at most half of the cores this
-// process may run on (rounded up), leaving the rest to the application's
-// acquisition and display threads.
+// bench/busy_machine_bench.m, bench/vkdft_3D_traffic_bench.cpp): starting
+// and joining a team costs about 3 microseconds, in which one thread streams
+// some 50 KiB, so a team pays from about 64 KiB of work per thread on.
 constexpr double kMinBytesPerThread = 64.0 * 1024.0;
 
 int usable_cores() {
@@ -31,12 +26,22 @@ int usable_cores() {
   return cores;
 }
 
-int frame_max_threads() { return (usable_cores() + 1) / 2; }
+int frame_max_threads() { return team_ceiling(usable_cores()); }
 
 std::atomic<double> g_min_bytes{kMinBytesPerThread};
 std::atomic<int> g_max_threads{0};  // 0: the frame's own limit
 
 }  // namespace
+
+// A team that needs every core waits a scheduler time slice (several
+// milliseconds) whenever another process holds one of them, and the
+// application runs acquisition and display threads beside its kernels: so a
+// team leaves a quarter of the usable cores (rounded up) to others.  With
+// three or four of fifteen cores busy, calls then stay as fast as on an idle
+// machine; with teams of all fifteen, a 0.4 ms call took 30 ms.  The
+// memory-bound steps lose little by it: vkdft_3D at 64 channels takes 5 to
+// 10 % longer with eleven threads than with fifteen on an idle machine.
+int team_ceiling(int cores) { return std::max(1, cores - (cores + 3) / 4); }
 
 TeamLimits team_limits() {
   const int m = g_max_threads.load(std::memory_order_relaxed);

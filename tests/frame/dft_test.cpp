@@ -97,6 +97,49 @@ TEST(Dft, ColumnsOfEveryAlignment) {
   }
 }
 
+// Plans are kept between calls: calls that alternate lengths, alignments
+// and kinds of transform, each a fresh object as every kernel call makes
+// one, must each get a plan for their own arrays and give the same bits as
+// the first call of that shape.
+TEST(Dft, KeptPlansServeOnlyTheirOwnShape) {
+  std::vector<double> storage(4096 + 8);
+  struct Call {
+    int64_t M;
+    int shift;  // in doubles, from a 64-byte aligned start
+  };
+  const Call calls[] = {{64, 0}, {128, 0}, {64, 1}, {64, 0}, {4096, 1}, {7, 0}, {128, 0}, {64, 1}};
+  std::vector<std::vector<cplx>> first(std::size(calls));
+  auto* base = reinterpret_cast<double*>((reinterpret_cast<uintptr_t>(storage.data()) + 63) & ~uintptr_t(63));
+  for (int round = 0; round < 2; ++round) {
+    for (size_t i = 0; i < std::size(calls); ++i) {
+      const auto [M, shift] = calls[i];
+      double* x = base + shift;
+      const auto values = random_column(M, unsigned(M));
+      std::copy(values.begin(), values.end(), x);
+      std::vector<cplx> X(M / 2 + 1);
+      sorvel::dft::Forward(M, 1.0 / double(M)).run(x, X.data());
+      for (int64_t j = 0; j <= M / 2; j += std::max<int64_t>(1, M / 16)) {
+        const auto r = direct(values, j, 1.0L / M);
+        ASSERT_NEAR(X[j].re, double(r.real()), 1e-14) << M << " " << shift << " " << j;
+        ASSERT_NEAR(X[j].im, double(r.imag()), 1e-14) << M << " " << shift << " " << j;
+      }
+      // Back again, on a copy of the lines (the scratch form overwrites them).
+      std::vector<cplx> W = X;
+      std::vector<double> y(M);
+      sorvel::dft::Backward(M, 1.0, sorvel::dft::Input::scratched).run(W.data(), y.data());
+      for (int64_t n = 0; n < M; ++n) ASSERT_NEAR(y[n], values[n], 1e-12) << M << " " << n;
+      if (round == 0) {
+        first[i] = X;
+      } else {
+        for (int64_t j = 0; j <= M / 2; ++j) {
+          ASSERT_EQ(std::bit_cast<uint64_t>(X[j].re), std::bit_cast<uint64_t>(first[i][j].re));
+          ASSERT_EQ(std::bit_cast<uint64_t>(X[j].im), std::bit_cast<uint64_t>(first[i][j].im));
+        }
+      }
+    }
+  }
+}
+
 TEST(Dft, NoLinesNoTransform) {
   sorvel::dft::Forward f(0, 1.0);
   f.run(nullptr, nullptr);  // nothing planned, nothing executed

@@ -32,9 +32,15 @@ class TeamSize : public ::testing::Test {
   int threads_ = omp_get_max_threads();
 };
 
-TEST_F(TeamSize, FrameTakesAtMostHalfOfTheUsableCores) {
+// A quarter of the cores, rounded up, is left to the application's other
+// threads; one thread always remains.
+TEST_F(TeamSize, CeilingLeavesAQuarterOfTheCores) {
+  const struct {
+    int cores, team;
+  } cases[] = {{1, 1}, {2, 1}, {3, 2}, {4, 3}, {5, 3}, {8, 6}, {15, 11}, {16, 12}, {64, 48}};
+  for (const auto& c : cases) EXPECT_EQ(sorvel::team_ceiling(c.cores), c.team) << c.cores << " cores";
   const sorvel::TeamLimits lim = sorvel::team_limits();
-  EXPECT_EQ(lim.max_threads, (affinity_cores() + 1) / 2);
+  EXPECT_EQ(lim.max_threads, sorvel::team_ceiling(affinity_cores()));
   EXPECT_GT(lim.min_bytes_per_thread, 0.0);
 }
 

@@ -6,9 +6,12 @@
 // Backward: lines 0 ... floor(M/2) in (the upper half taken as their
 // conjugates), M real samples out: x(n) = scale * sum W(k) exp(+2 pi i k n / M).
 //
-// One plan per call serves every column; it is made on the first column and
-// destroyed with the object (a column whose alignment differs from the first
-// one's takes a second plan made for unaligned arrays).  M < 1 makes no plan and transforms nothing.
+// One object serves the columns of one call: a plan for the first column's
+// alignment, and a plan made for unaligned arrays for columns of another
+// alignment.  The layer keeps the plans of the last length of each kind of
+// transform for the next call, since making a plan costs more than running
+// it; which plan a column gets depends only on the call itself.  M < 1 makes no plan
+// and transforms nothing.
 // FFTW's global state is the host's too: wisdom and cleanup are never
 // touched, and the planner's thread count is set only for the planning call
 // and put back before the plan is used (threads_for_length).
@@ -32,7 +35,6 @@ int threads_for_length(int64_t n);
 class Forward {
  public:
   Forward(int64_t M, double scale) : n_(M), scale_(scale) {}
-  ~Forward();
   Forward(const Forward&) = delete;
   Forward& operator=(const Forward&) = delete;
 
@@ -42,7 +44,7 @@ class Forward {
  private:
   int64_t n_;
   double scale_;
-  void* plan_ = nullptr;
+  bool started_ = false;  // a column has been transformed
 };
 
 // What a backward transform may do to its input lines.
@@ -55,7 +57,6 @@ class Backward {
  public:
   Backward(int64_t M, double scale, Input input = Input::kept)
       : n_(M), scale_(scale), input_(input) {}
-  ~Backward();
   Backward(const Backward&) = delete;
   Backward& operator=(const Backward&) = delete;
 
@@ -67,7 +68,7 @@ class Backward {
   int64_t n_;
   double scale_;
   Input input_;
-  void* plan_ = nullptr;
+  bool started_ = false;  // a column has been transformed
 };
 
 }  // namespace sorvel::dft

@@ -8,7 +8,7 @@
 // operation of an iteration).  The frame sizes the team from that: little
 // work runs on the calling thread, a loop never gets more threads than it has
 // iterations, and no team is larger than the share of this process's cores
-// that the frame takes (team_size below).  Bodies write disjoint results and
+// that the frame takes (team_ceiling below).  Bodies write disjoint results and
 // nothing is reduced, so no value depends on the team size.
 #include <omp.h>
 
@@ -24,6 +24,9 @@ inline constexpr double kBytesPerOperation = 4.0;
 // Threads for a loop of `iterations` iterations of `bytes_per_iteration` each.
 // 1 means: run on the calling thread.
 int team_size(int64_t iterations, double bytes_per_iteration);
+
+// The largest team on a machine whose process may run on `cores` cores.
+int team_ceiling(int cores);
 
 // The limits team_size works with, for tests and benchmarks: the least work
 // worth a thread of its own, and the largest team.  Tests set the work to 0

@@ -62,52 +62,77 @@ inline void block1x1(const cplx* __restrict xa, const cplx* __restrict xb, cplx*
 }
 
 // Pages b = blo ... bhi of the cross-spectral matrix, in tiles of 32 output
-// channels by 32 input channels by 32 lines.
-void cross_pages(const cplx* X, cplx* S, int64_t M, int32_t N, int32_t blo, int32_t bhi,
-                 double w) {
+// channels by 32 input channels by 32 lines.  With C, each column's lines
+// below L also go into the one-sided copy (doubled) as soon as the tile has
+// updated them, while they are still in the cache: the copy then reads
+// nothing more from memory.  Its values are those of copying the finished
+// matrix, since every element of the copy depends on its own element alone.
+void cross_pages(const cplx* X, cplx* S, cplx* C, int64_t M, int64_t L, int32_t N, int32_t blo,
+                 int32_t bhi, double w) {
   const int64_t page = M * N;
   auto x = [X, M](int32_t c, int64_t f) { return X + int64_t(c - 1) * M + f; };
   auto s = [S, M, page](int32_t a, int32_t b, int64_t f) {
     return S + int64_t(a - 1) * M + int64_t(b - 1) * page + f;
   };
+  const bool stream = C && steps::can_stream(C);
   for (int32_t bt = blo; bt <= bhi; bt += kTile) {
     const int32_t bw = std::min(kTile, bhi - bt + 1);
     for (int32_t at = 1; at <= N; at += kTile) {
       const int32_t aw = std::min(kTile, N - at + 1);
       for (int64_t ft = 0; ft < M; ft += kTile) {
         const int32_t lw = int32_t(std::min<int64_t>(kTile, M - ft));
+        const int64_t cl = C ? std::clamp<int64_t>(L - ft, 0, lw) : 0;
+        auto copy = [&](int32_t a, int32_t b) {
+          if (cl > 0)
+            steps::double_lines(s(a, b, ft), C + int64_t(a - 1) * L + int64_t(b - 1) * L * N + ft,
+                                cl, stream);
+        };
         for (int32_t bp = 0; bp + 1 < bw; bp += 2) {
           const int32_t b = bt + bp;
           for (int32_t ap = 0; ap + 1 < aw; ap += 2) {
             const int32_t a = at + ap;
             block2x2(x(a, ft), x(a + 1, ft), x(b, ft), x(b + 1, ft), s(a, b, ft),
                      s(a + 1, b, ft), s(a, b + 1, ft), s(a + 1, b + 1, ft), lw, w);
+            copy(a, b), copy(a + 1, b), copy(a, b + 1), copy(a + 1, b + 1);
           }
           if (aw % 2) {
             const int32_t a = at + aw - 1;
             block1x2(x(a, ft), x(b, ft), x(b + 1, ft), s(a, b, ft), s(a, b + 1, ft), lw, w);
+            copy(a, b), copy(a, b + 1);
           }
         }
         if (bw % 2) {
           const int32_t b = bt + bw - 1;
-          for (int32_t a = at; a < at + aw; ++a) block1x1(x(a, ft), x(b, ft), s(a, b, ft), lw, w);
+          for (int32_t a = at; a < at + aw; ++a) {
+            block1x1(x(a, ft), x(b, ft), s(a, b, ft), lw, w);
+            copy(a, b);
+          }
         }
       }
     }
   }
+  if (stream) steps::stream_done();
+}
+
+// Step 5, and with C step 6's copy (line 1 still doubled).
+void cross_and_copy(const cplx* blockSpectra, cplx* crossSpectraAvg, cplx* oneSided, int64_t M,
+                    int64_t L, int64_t N, double w) {
+  const int32_t n32 = int32_t(uint32_t(N));
+  if (n32 < 1 || M < 1) return;
+  // A page: N columns of M lines read and written, 32 bytes and four products
+  // each (the block spectra stay in cache across the tiles), and L lines of
+  // the copy written.
+  const double page_bytes = double(N * M) * (32 + 8 * kBytesPerOperation) + double(N * L) * 16;
+  parallel_blocks(n32, page_bytes, [&](int32_t blo, int32_t bhi) {
+    cross_pages(blockSpectra, crossSpectraAvg, oneSided, M, L, n32, blo, bhi, w);
+  });
 }
 
 }  // namespace
 
 void cross_spectral_average(const cplx* blockSpectra, cplx* crossSpectraAvg, int64_t M, int64_t N,
                             double w) {
-  const int32_t n32 = int32_t(uint32_t(N));
-  if (n32 < 1 || M < 1) return;
-  // A page: N columns of M lines read and written, 32 bytes and four products
-  // each (the block spectra stay in cache across the tiles).
-  parallel_blocks(n32, double(N * M) * (32 + 8 * kBytesPerOperation), [&](int32_t blo, int32_t bhi) {
-    cross_pages(blockSpectra, crossSpectraAvg, M, n32, blo, bhi, w);
-  });
+  cross_and_copy(blockSpectra, crossSpectraAvg, nullptr, M, 0, N, w);
 }
 
 void DFT(const double* timeBlocks, cplx* blockSpectra, double* powerSpectraAvg,
@@ -128,9 +153,10 @@ void DFT(const double* timeBlocks, cplx* blockSpectra, double* powerSpectraAvg,
   // 4. Running two-sided auto-spectra.
   steps::auto_average(blockSpectra, m, autoSpectraAvg, n, a, steps::AutoTerm::squared_modulus);
 
-  // 5. Cross-spectral matrix; 6. its one-sided copy, page by page.
-  cross_spectral_average(blockSpectra, crossSpectraAvg, m, n, a);
-  if (n >= 1) steps::one_sided_cross(crossSpectraAvg, m, crossSpectraOneSided, l, n * n, n);
+  // 5. Cross-spectral matrix and 6. its one-sided copy, tile by tile; then
+  // line 1 of the copy halved.
+  cross_and_copy(blockSpectra, crossSpectraAvg, crossSpectraOneSided, m, l, n, a);
+  if (n >= 1) steps::halve_first_line(crossSpectraOneSided, l, n * n);
 
   // 7. Coherence and the chosen estimate for input channel r1.
   if (doFrf) {

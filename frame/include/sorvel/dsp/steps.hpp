@@ -99,30 +99,40 @@ inline void one_sided_real(const double* S, int64_t M, double* Sa, int64_t L, in
 // parallel loop over groups of `group` consecutive columns (pages of the full
 // matrix, or single columns); then line 1 of every column halved on the
 // calling thread.  Doubling and halving are exact.
-// The copy only writes C: on 16-byte aligned columns its stores bypass the
-// cache (non-temporal), so that C's lines are not first read from memory;
-// the values are the same either way.
+// c = 2 s on `lines` lines (exact).  The one-sided copies only write c: with
+// `stream` (c 16-byte aligned) the stores bypass the cache (non-temporal),
+// so that c's lines are not first read from memory; the values are the same
+// either way.  A thread that streamed calls stream_done() before its loop
+// joins.
+inline void double_lines(const cplx* s, cplx* c, int64_t lines, bool stream) {
+  if (stream) {
+    const __m128d two = _mm_set1_pd(2.0);
+    for (int64_t f = 0; f < lines; ++f)
+      _mm_stream_pd(&c[f].re, _mm_mul_pd(two, _mm_loadu_pd(&s[f].re)));
+  } else {
+    for (int64_t f = 0; f < lines; ++f) c[f] = {2.0 * s[f].re, 2.0 * s[f].im};
+  }
+}
+inline bool can_stream(const cplx* c) { return reinterpret_cast<uintptr_t>(c) % 16 == 0; }
+inline void stream_done() { _mm_sfence(); }
+
+// Line 1 of `columns` L-line complex columns halved, on the calling thread.
+inline void halve_first_line(cplx* C, int64_t L, int64_t columns) {
+  if (L < 1) return;
+  for (int64_t col = 0; col < columns; ++col) C[col * L] = {0.5 * C[col * L].re, 0.5 * C[col * L].im};
+}
+
 inline void one_sided_cross(const cplx* S, int64_t M, cplx* C, int64_t L, int64_t columns,
                             int64_t group) {
   if (columns < 1 || group < 1) return;
   const int64_t tasks = columns / group;
-  const bool stream = reinterpret_cast<uintptr_t>(C) % 16 == 0;
+  const bool stream = can_stream(C);
   parallel_for(tasks, double(group * L) * 32, [&](int64_t t) {
-    for (int64_t col = (t - 1) * group; col < t * group; ++col) {
-      const cplx* s = S + col * M;
-      cplx* c = C + col * L;
-      if (stream) {
-        const __m128d two = _mm_set1_pd(2.0);
-        for (int64_t f = 0; f < L; ++f)
-          _mm_stream_pd(&c[f].re, _mm_mul_pd(two, _mm_loadu_pd(&s[f].re)));
-      } else {
-        for (int64_t f = 0; f < L; ++f) c[f] = {2.0 * s[f].re, 2.0 * s[f].im};
-      }
-    }
-    if (stream) _mm_sfence();  // this thread's streamed lines are visible after the join
+    for (int64_t col = (t - 1) * group; col < t * group; ++col)
+      double_lines(S + col * M, C + col * L, L, stream);
+    if (stream) stream_done();
   });
-  if (L >= 1)
-    for (int64_t col = 0; col < columns; ++col) C[col * L] = {0.5 * C[col * L].re, 0.5 * C[col * L].im};
+  halve_first_line(C, L, columns);
 }
 
 // Lines 1 ... L of `columns` complex columns of M lines into an L-line array,
