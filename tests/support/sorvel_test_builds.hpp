@@ -148,6 +148,13 @@ void expect_build_table(const BuildTable<Fn>& table, Scheme scheme, Fn sse2, Fn 
   EXPECT_EQ(table.chosen(), table.for_word(cpu::library_word())) << "this processor";
 }
 
+// The same check for a routine built only for SSE2 and AVX2 (the two-build
+// scheme, where an AVX-512 processor runs the AVX2 code).
+template <class Fn>
+void expect_build_table(const BuildTable<Fn>& table, Scheme scheme, Fn sse2, Fn avx2) {
+  expect_build_table(table, scheme, sse2, avx2, avx2);
+}
+
 }  // namespace sorvel::testing
 
 namespace sorvel::testing {

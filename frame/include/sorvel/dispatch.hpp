@@ -1,11 +1,13 @@
 #pragma once
 // Tables of a routine's builds, indexed by sorvel::Build (cpu_features.hpp).
+// Every entry runs its routine through such a table (SORVEL_TABLE4,
+// SORVEL_TABLE2 below), declared next to the routine.
 #include <cstdint>
 
 #include "sorvel/cpu_features.hpp"
 
-// Four builds.  The extended AVX2 build runs the AVX2 code: it differs only in
-// when it is chosen.
+// The build lists the tables hold.  Four builds: the extended AVX2 build
+// runs the AVX2 code, it differs only in when it is chosen.
 #define SORVEL_BUILDS4(fn) \
   { &::sorvel::avx2::fn, &::sorvel::avx512::fn, &::sorvel::avx2::fn, &::sorvel::sse2::fn }
 // Two builds: AVX2, then SSE2.
@@ -49,5 +51,10 @@ struct BuildTable {
 // The table of routine `fn` in the four-build and in the two-build scheme.
 #define SORVEL_TABLE4(fn) \
   (::sorvel::BuildTable<decltype(&::sorvel::sse2::fn)>{::sorvel::Scheme::four, SORVEL_BUILDS4(fn)})
-#define SORVEL_TABLE2(fn) \
-  (::sorvel::BuildTable<decltype(&::sorvel::sse2::fn)>{::sorvel::Scheme::two, SORVEL_BUILDS2(fn)})
+#define SORVEL_TABLE2(fn) SORVEL_TABLE2_OF(fn, decltype(&::sorvel::sse2::fn))
+// The two-build table of the routine `fn` of one signature, for routines of
+// one name declared for several element classes: the rest of the arguments
+// is the routine's pointer type, for example
+//   SORVEL_TABLE2_OF(COMPUTE, void (*)(const float*, int64_t, float*))
+#define SORVEL_TABLE2_OF(fn, ...) \
+  (::sorvel::BuildTable<__VA_ARGS__>{::sorvel::Scheme::two, SORVEL_BUILDS2(fn)})
