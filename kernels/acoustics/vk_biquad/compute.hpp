@@ -13,3 +13,8 @@
                const double* sosGains, const int64_t& K, double* sosStates)
 
 SORVEL_DECLARE_BUILDS(SORVEL_VK_BIQUAD_COMPUTE)
+
+// The builds of the routine the entry runs, chosen by the processor's features.
+namespace sorvel::entry {
+inline constexpr auto vk_biquad = SORVEL_TABLE2(COMPUTE);
+}  // namespace sorvel::entry

@@ -23,8 +23,5 @@ SORVEL_EXPORT void MEXFUNCTION(const int* nlhs, mxArray** plhs, const int* nrhs,
                   ? in.real_out(5, "destination", MN)
                   : sorvel::host::doubles(out.set(1, sorvel::host::new_real(M, N)));
 
-  using Routine = decltype(&sorvel::sse2::COMPUTE);
-  static constexpr Routine builds[] = SORVEL_BUILDS2(COMPUTE);
-  builds[int(sorvel::choose_build(sorvel::Scheme::two))](Y, x, M, N, f.coef, f.nsec, f.gains,
-                                                         f.K, f.states);
+  sorvel::entry::vk_biquad.chosen()(Y, x, M, N, f.coef, f.nsec, f.gains, f.K, f.states);
 }

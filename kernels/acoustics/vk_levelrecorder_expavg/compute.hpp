@@ -14,3 +14,8 @@
                float* levelStatistics, double* work)
 
 SORVEL_DECLARE_BUILDS(SORVEL_VK_LEVELRECORDER_EXPAVG_COMPUTE)
+
+// The builds of the routine the entry runs, chosen by the processor's features.
+namespace sorvel::entry {
+inline constexpr auto vk_levelrecorder_expavg = SORVEL_TABLE2(COMPUTE);
+}  // namespace sorvel::entry

@@ -22,8 +22,7 @@ SORVEL_EXPORT void MEXFUNCTION(const int* nlhs, mxArray** plhs, const int* nrhs,
   double* levelMeanSquares = in.real_out(2, "levelMeanSquares", MN);
   sorvel::host::LevelIO io(in, out, 3, N);
 
-  using Routine = decltype(&sorvel::sse2::COMPUTE);
-  static constexpr Routine builds[] = SORVEL_BUILDS2(COMPUTE);
-  builds[int(sorvel::choose_build(sorvel::Scheme::two))](
-      x, levelMeanSquares, M, N, io.p, io.q, io.levelState, io.levelStatistics, io.work.data());
+  sorvel::entry::vk_levelrecorder_expavg.chosen()(x, levelMeanSquares, M, N, io.p, io.q,
+                                                  io.levelState, io.levelStatistics,
+                                                  io.work.data());
 }

@@ -23,9 +23,7 @@ SORVEL_EXPORT void MEXFUNCTION(const int* nlhs, mxArray** plhs, const int* nrhs,
   const sorvel::host::CascadeIO f(in, 3, N);
   sorvel::host::LevelIO io(in, out, 6, N);
 
-  using Routine = decltype(&sorvel::sse2::COMPUTE);
-  static constexpr Routine builds[] = SORVEL_BUILDS2(COMPUTE);
-  builds[int(sorvel::choose_build(sorvel::Scheme::two))](
-      x, levelMeanSquares, M, N, f.coef, f.nsec, f.gains, f.K, f.states, io.p, io.q, io.levelState,
-      io.levelStatistics, io.work.data());
+  sorvel::entry::vk_levelrecorder_filter.chosen()(x, levelMeanSquares, M, N, f.coef, f.nsec,
+                                                  f.gains, f.K, f.states, io.p, io.q, io.levelState,
+                                                  io.levelStatistics, io.work.data());
 }

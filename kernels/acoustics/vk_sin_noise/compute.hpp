@@ -12,3 +12,8 @@
                const int& n, const double& A, const double& B)
 
 SORVEL_DECLARE_BUILDS(SORVEL_VK_SIN_NOISE_COMPUTE)
+
+// The builds of the routine the entry runs, chosen by the processor's features.
+namespace sorvel::entry {
+inline constexpr auto vk_sin_noise = SORVEL_TABLE2(COMPUTE);
+}  // namespace sorvel::entry

@@ -28,7 +28,5 @@ SORVEL_EXPORT void MEXFUNCTION(const int* nlhs, mxArray** plhs, const int* nrhs,
   // Every value drawn before the parallel loop, in column-major order.
   if (n >= 3) sorvel::sin_noise::draw_uniform(Y, MN);
 
-  using Routine = decltype(&sorvel::sse2::COMPUTE);
-  static constexpr Routine builds[] = SORVEL_BUILDS2(COMPUTE);
-  builds[int(sorvel::choose_build(sorvel::Scheme::two))](phase, Y, M, N, n, A, B);
+  sorvel::entry::vk_sin_noise.chosen()(phase, Y, M, N, n, A, B);
 }

@@ -33,3 +33,8 @@ inline constexpr int64_t work_elements(int64_t N) {
                double* totalLoudness, double* specificLoudness, double* work)
 
 SORVEL_DECLARE_BUILDS(SORVEL_VK_ZWICKER_LOUDNESS_STATIONARY_COMPUTE)
+
+// The builds of the routine the entry runs, chosen by the processor's features.
+namespace sorvel::entry {
+inline constexpr auto vk_zwicker_loudness_stationary = SORVEL_TABLE4(COMPUTE);
+}  // namespace sorvel::entry

@@ -30,8 +30,6 @@ SORVEL_EXPORT void MEXFUNCTION(const int* nlhs, mxArray** plhs, const int* nrhs,
   double* specific = nullptr;
   if (out.requested() >= 2) specific = host::doubles(out.set(2, host::new_real(kSteps, N)));
 
-  using Routine = decltype(&sorvel::sse2::COMPUTE);
-  static constexpr Routine builds[] = SORVEL_BUILDS4(COMPUTE);
-  builds[int(sorvel::choose_build(sorvel::Scheme::four))](meanSquares, diffuse ? 0xFF : 0, N,
-                                                          total, specific, work.data());
+  sorvel::entry::vk_zwicker_loudness_stationary.chosen()(meanSquares, diffuse ? 0xFF : 0, N, total,
+                                                         specific, work.data());
 }

@@ -89,3 +89,8 @@ inline constexpr double kSubStep = 0.041666666666666664;
 SORVEL_DECLARE_BUILDS(SORVEL_VK_ZWICKER_LOUDNESS_VARYING_COMPUTE)
 SORVEL_DECLARE_BUILDS(SORVEL_VK_ZWICKER_LOUDNESS_VARYING_DECAY)
 SORVEL_DECLARE_BUILDS(SORVEL_VK_ZWICKER_LOUDNESS_VARYING_WEIGHTING)
+
+// The builds of the routine the entry runs, chosen by the processor's features.
+namespace sorvel::entry {
+inline constexpr auto vk_zwicker_loudness_varying = SORVEL_TABLE4(COMPUTE);
+}  // namespace sorvel::entry

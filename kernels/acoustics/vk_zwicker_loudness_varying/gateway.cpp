@@ -26,9 +26,6 @@ SORVEL_EXPORT void MEXFUNCTION(const int*, mxArray**, const int* nrhs, const mxA
   if (M < 1 || N < 1) return;
 
   sorvel::WorkArray<double> work(vl::work_elements(M));
-  using Routine = decltype(&sorvel::sse2::COMPUTE);
-  static constexpr Routine builds[] = SORVEL_BUILDS4(COMPUTE);
-  builds[int(sorvel::choose_build(sorvel::Scheme::four))](levels, state, weighted,
-                                                          diffuse ? 0xFF : 0, M, N, vl::kChunk,
-                                                          work.data());
+  sorvel::entry::vk_zwicker_loudness_varying.chosen()(levels, state, weighted, diffuse ? 0xFF : 0,
+                                                      M, N, vl::kChunk, work.data());
 }

@@ -23,3 +23,8 @@ inline constexpr int64_t kSmoothingSections = 2;
                const double* smoothingCoefficients, double* smoothingStates)
 
 SORVEL_DECLARE_BUILDS(SORVEL_VK_ZWICKER_OCTFILTER_COMPUTE)
+
+// The builds of the routine the entry runs, chosen by the processor's features.
+namespace sorvel::entry {
+inline constexpr auto vk_zwicker_octfilter = SORVEL_TABLE2(COMPUTE);
+}  // namespace sorvel::entry

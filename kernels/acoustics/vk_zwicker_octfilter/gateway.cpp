@@ -26,9 +26,6 @@ SORVEL_EXPORT void MEXFUNCTION(const int*, mxArray**, const int* nrhs, const mxA
   double* smoothingStates =
       in.real_out(7, "smoothingStates", elements(k, {kSmoothingSections * 2, N, kBands}));
 
-  using Routine = decltype(&sorvel::sse2::COMPUTE);
-  static constexpr Routine builds[] = SORVEL_BUILDS2(COMPUTE);
-  builds[int(sorvel::choose_build(sorvel::Scheme::two))](
-      x, M, N, levels, bandCoefficients, bandGains, bandStates, smoothingCoefficients,
-      smoothingStates);
+  sorvel::entry::vk_zwicker_octfilter.chosen()(x, M, N, levels, bandCoefficients, bandGains,
+                                               bandStates, smoothingCoefficients, smoothingStates);
 }

@@ -64,6 +64,12 @@ struct Call {
   }
 };
 
+// The entry runs the build that each kind of processor must run.
+TEST(Dispatch, EachFeatureWordRunsItsBuild) {
+  expect_build_table(sorvel::entry::vk_biquad, sorvel::Scheme::two, &sorvel::sse2::COMPUTE,
+                     &sorvel::avx2::COMPUTE);
+}
+
 // Sizes around the pass of four sections (one, several and a short last
 // group), no sections, gains fewer than, equal to and more than nsec + 1,
 // M and N of 0 and 1: outputs and states as the reference has them, guards

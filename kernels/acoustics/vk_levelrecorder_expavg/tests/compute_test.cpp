@@ -44,6 +44,12 @@ struct Rec {
   }
 };
 
+// The entry runs the build that each kind of processor must run.
+TEST(Dispatch, EachFeatureWordRunsItsBuild) {
+  expect_build_table(sorvel::entry::vk_levelrecorder_expavg, sorvel::Scheme::two,
+                     &sorvel::sse2::COMPUTE, &sorvel::avx2::COMPUTE);
+}
+
 // Sizes with M and N of 0 and 1, time constants short and long: mean
 // squares and states as the reference has them, row 2 of the state and
 // everything past the arrays untouched, the signal only read.

@@ -69,6 +69,12 @@ void reference(const Rec& r, bool fused, double p, double q, std::vector<double>
   LevelRef{fused}.record(u, r.M, r.N, p, q, state, y, stats);
 }
 
+// The entry runs the build that each kind of processor must run.
+TEST(Dispatch, EachFeatureWordRunsItsBuild) {
+  expect_build_table(sorvel::entry::vk_levelrecorder_filter, sorvel::Scheme::two,
+                     &sorvel::sse2::COMPUTE, &sorvel::avx2::COMPUTE);
+}
+
 // One pass of sections, several passes, none; gains fewer and more than
 // nsec + 1; M and N of 0 and 1; thread counts 1, 2, 7 and more than the
 // channels give the reference's bits; nothing past the arrays changes.

@@ -24,6 +24,12 @@ auto builds() { return two_builds<Fn>(&sorvel::sse2::COMPUTE, &sorvel::avx2::COM
 
 constexpr double kGuard = -4242.0;
 
+// The entry runs the build that each kind of processor must run.
+TEST(Dispatch, EachFeatureWordRunsItsBuild) {
+  expect_build_table(sorvel::entry::vk_sin_noise, sorvel::Scheme::two, &sorvel::sse2::COMPUTE,
+                     &sorvel::avx2::COMPUTE);
+}
+
 // The stream is the 64-bit Mersenne Twister from its default seed, 53 bits
 // per draw, and a second request continues where the first ended.
 TEST(UniformStream, ContinuesOneDefaultSeededEngine) {

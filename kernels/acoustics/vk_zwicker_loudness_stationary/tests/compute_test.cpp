@@ -58,6 +58,13 @@ std::vector<double> mean_squares(const std::vector<double>& L) {
   return x;
 }
 
+// The entry runs the build that each kind of processor must run.
+TEST(Dispatch, EachFeatureWordRunsItsBuild) {
+  sorvel::testing::expect_build_table(sorvel::entry::vk_zwicker_loudness_stationary,
+                                      sorvel::Scheme::four, &sorvel::sse2::COMPUTE,
+                                      &sorvel::avx2::COMPUTE, &sorvel::avx512::COMPUTE);
+}
+
 // Random spectra (levels from -40 to 130 dB, some zero, negative and NaN
 // mean squares) in calls of 1 to 2 batches and a partial one: every total
 // and every specific loudness column as the reference has it, bit for bit;

@@ -192,6 +192,13 @@ void expect_same(const Block& got, const Block& want, const char* what) {
         << ": " << got.state[i] << " vs " << want.state[i];
 }
 
+// The entry runs the build that each kind of processor must run.
+TEST(Dispatch, EachFeatureWordRunsItsBuild) {
+  sorvel::testing::expect_build_table(sorvel::entry::vk_zwicker_loudness_varying,
+                                      sorvel::Scheme::four, &sorvel::sse2::COMPUTE,
+                                      &sorvel::avx2::COMPUTE, &sorvel::avx512::COMPUTE);
+}
+
 // Blocks of 1 to 301 frames, three channels (zeroed, continued and
 // NaN-marked states), both fields: outputs and states as the reference has
 // them, bit for bit, on thread counts 1, 2, 7 and more than the frames, and

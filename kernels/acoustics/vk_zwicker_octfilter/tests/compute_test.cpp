@@ -106,6 +106,12 @@ void reference(Bank& b, bool fused) {
   return ::testing::AssertionSuccess();
 }
 
+// The entry runs the build that each kind of processor must run.
+TEST(Dispatch, EachFeatureWordRunsItsBuild) {
+  expect_build_table(sorvel::entry::vk_zwicker_octfilter, sorvel::Scheme::two,
+                     &sorvel::sse2::COMPUTE, &sorvel::avx2::COMPUTE);
+}
+
 // M of 0, below 24, 24, one past it and not a multiple of 24; one and
 // several channels; thread counts 1, 2, 7 and more than the bands.
 TEST(Bank, TheBuildsArithmeticOnEveryThreadCount) {
