@@ -15,7 +15,5 @@ SORVEL_EXPORT void MEXFUNCTION(const int* nlhs, mxArray** plhs, const int* nrhs,
   const host::array::Operand x = host::array::elementwise(in, 1, false);
   float* y = host::singles(out.set(1, host::new_real(x.M, x.N, host::class_id("single"))));
 
-  static constexpr decltype(&sorvel::sse2::COMPUTE) builds[] = SORVEL_BUILDS2(COMPUTE);
-  builds[int(sorvel::choose_build(sorvel::Scheme::two))](y, static_cast<const double*>(x.data),
-                                                         x.M, x.N);
+  sorvel::entry::vk_10log10_DTS.chosen()(y, static_cast<const double*>(x.data), x.M, x.N);
 }

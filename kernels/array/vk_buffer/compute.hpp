@@ -8,3 +8,8 @@
 
 SORVEL_DECLARE_BUILDS(void COMPUTE(double* buffer, int64_t mA, int64_t nA, const double* fresh,
                                    int64_t mB))
+
+// The builds of the routine the entry runs, chosen by the processor's features.
+namespace sorvel::entry {
+inline constexpr auto vk_buffer = SORVEL_TABLE2(COMPUTE);
+}  // namespace sorvel::entry

@@ -24,6 +24,5 @@ SORVEL_EXPORT void MEXFUNCTION(const int*, mxArray**, const int* nrhs, const mxA
                               std::to_string(mA));
   const double* fresh = in.data<double>(2, "newSamples", elements(kernel, {mB, nA}));
 
-  static constexpr decltype(&sorvel::sse2::COMPUTE) builds[] = SORVEL_BUILDS2(COMPUTE);
-  builds[int(sorvel::choose_build(sorvel::Scheme::two))](buffer, mA, nA, fresh, mB);
+  sorvel::entry::vk_buffer.chosen()(buffer, mA, nA, fresh, mB);
 }

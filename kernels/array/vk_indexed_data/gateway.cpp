@@ -11,10 +11,7 @@ namespace {
 
 template <class T>
 void run(const void* source, int64_t m, int64_t N, int64_t k, double* window, int64_t n) {
-  using Fn = void (*)(const T*, int64_t, int64_t, int64_t, double*, int64_t);
-  static constexpr Fn builds[] = SORVEL_BUILDS2(COMPUTE);
-  builds[int(sorvel::choose_build(sorvel::Scheme::two))](static_cast<const T*>(source), m, N, k,
-                                                         window, n);
+  sorvel::entry::vk_indexed_data<T>.chosen()(static_cast<const T*>(source), m, N, k, window, n);
 }
 
 }  // namespace

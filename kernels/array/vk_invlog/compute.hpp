@@ -12,3 +12,10 @@ SORVEL_DECLARE_BUILDS(void COMPUTE_DP(double* x, int64_t M, int64_t N, double fa
 // Single x: widened to double first, the result rounded to single.
 SORVEL_DECLARE_BUILDS(void COMPUTE_SP(float* x, int64_t M, int64_t N, double factor, bool over_x,
                                       float* y))
+
+// The builds of each routine the entry runs, chosen by the processor's
+// features.
+namespace sorvel::entry {
+inline constexpr auto vk_invlog_double = SORVEL_TABLE2(COMPUTE_DP);
+inline constexpr auto vk_invlog_single = SORVEL_TABLE2(COMPUTE_SP);
+}  // namespace sorvel::entry

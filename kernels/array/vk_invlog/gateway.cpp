@@ -24,12 +24,11 @@ SORVEL_EXPORT void MEXFUNCTION(const int* nlhs, mxArray** plhs, const int* nrhs,
   void* y = ha::target(in, out, x, place, 3, x.n);
 
   const bool over_x = place == ha::Place::over_x;
-  const int b = int(sorvel::choose_build(sorvel::Scheme::two));
   if (x.single()) {
-    static constexpr decltype(&sorvel::sse2::COMPUTE_SP) builds[] = SORVEL_BUILDS2(COMPUTE_SP);
-    builds[b](static_cast<float*>(x.data), x.M, x.N, factor, over_x, static_cast<float*>(y));
+    sorvel::entry::vk_invlog_single.chosen()(static_cast<float*>(x.data), x.M, x.N, factor,
+                                             over_x, static_cast<float*>(y));
   } else {
-    static constexpr decltype(&sorvel::sse2::COMPUTE_DP) builds[] = SORVEL_BUILDS2(COMPUTE_DP);
-    builds[b](static_cast<double*>(x.data), x.M, x.N, factor, over_x, static_cast<double*>(y));
+    sorvel::entry::vk_invlog_double.chosen()(static_cast<double*>(x.data), x.M, x.N, factor,
+                                             over_x, static_cast<double*>(y));
   }
 }

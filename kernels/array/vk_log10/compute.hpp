@@ -15,3 +15,10 @@ SORVEL_DECLARE_BUILDS(void COMPUTE_8(double* x, int64_t M, int64_t N, double fac
 // double, the product rounded to single.
 SORVEL_DECLARE_BUILDS(void COMPUTE_4(float* x, int64_t M, int64_t N, double factor, bool over_x,
                                      float* y, int64_t k))
+
+// The builds of each routine the entry runs, chosen by the processor's
+// features.
+namespace sorvel::entry {
+inline constexpr auto vk_log10_double = SORVEL_TABLE2(COMPUTE_8);
+inline constexpr auto vk_log10_single = SORVEL_TABLE2(COMPUTE_4);
+}  // namespace sorvel::entry

@@ -28,12 +28,11 @@ SORVEL_EXPORT void MEXFUNCTION(const int* nlhs, mxArray** plhs, const int* nrhs,
   void* y = ha::target(in, out, x, place, 3, need);
 
   const bool over_x = place == ha::Place::over_x;
-  const int b = int(sorvel::choose_build(sorvel::Scheme::two));
   if (x.single()) {
-    static constexpr decltype(&sorvel::sse2::COMPUTE_4) builds[] = SORVEL_BUILDS2(COMPUTE_4);
-    builds[b](static_cast<float*>(x.data), x.M, x.N, factor, over_x, static_cast<float*>(y), k);
+    sorvel::entry::vk_log10_single.chosen()(static_cast<float*>(x.data), x.M, x.N, factor, over_x,
+                                            static_cast<float*>(y), k);
   } else {
-    static constexpr decltype(&sorvel::sse2::COMPUTE_8) builds[] = SORVEL_BUILDS2(COMPUTE_8);
-    builds[b](static_cast<double*>(x.data), x.M, x.N, factor, over_x, static_cast<double*>(y), k);
+    sorvel::entry::vk_log10_double.chosen()(static_cast<double*>(x.data), x.M, x.N, factor, over_x,
+                                            static_cast<double*>(y), k);
   }
 }

@@ -12,10 +12,8 @@ namespace {
 
 template <class T>
 void run(const sorvel::host::array::Operand& x, mxArray* r) {
-  using Fn = void (*)(const T*, int64_t, int64_t, T*);
-  static constexpr Fn builds[] = SORVEL_BUILDS2(COMPUTE);
-  builds[int(sorvel::choose_build(sorvel::Scheme::two))](static_cast<const T*>(x.data), x.M, x.N,
-                                                         static_cast<T*>(sorvel::host::real_data(r)));
+  sorvel::entry::vk_max<T>.chosen()(static_cast<const T*>(x.data), x.M, x.N,
+                                    static_cast<T*>(sorvel::host::real_data(r)));
 }
 
 }  // namespace

@@ -21,10 +21,8 @@ void run(const sorvel::host::Inputs& in, const sorvel::host::array::Operand& x,
   for (int64_t j = 1; j <= x.N; ++j)
     targets.data()[j - 1] = static_cast<T*>(in.cell_numeric(2, "cellTargets", j, x.cls, x.M));
 
-  using Fn = void (*)(const T*, int64_t, int64_t, const double*, T* const*);
-  static constexpr Fn builds[] = SORVEL_BUILDS2(COMPUTE);
-  builds[int(sorvel::choose_build(sorvel::Scheme::two))](static_cast<const T*>(x.data), x.M, x.N,
-                                                         scale, targets.data());
+  sorvel::entry::vk_num2cell_ip<T>.chosen()(static_cast<const T*>(x.data), x.M, x.N, scale,
+                                            targets.data());
 }
 
 }  // namespace

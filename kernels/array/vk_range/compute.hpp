@@ -16,3 +16,14 @@ SORVEL_DECLARE_BUILDS(void ROWS(const double* x, int64_t M, int64_t N, const int
                                 int64_t k, double* pair))
 SORVEL_DECLARE_BUILDS(void ROWS(const float* x, int64_t M, int64_t N, const int32_t* rows,
                                 int64_t k, float* pair))
+
+// The builds of each routine the entry runs for elements of class T (double
+// or float), chosen by the processor's features; vk_range_finite's entry
+// runs its own routines through the same tables.
+namespace sorvel::entry {
+template <class T>
+inline constexpr auto vk_range = SORVEL_TABLE2_OF(COMPUTE, void (*)(const T*, int64_t, T*));
+template <class T>
+inline constexpr auto vk_range_rows =
+    SORVEL_TABLE2_OF(ROWS, void (*)(const T*, int64_t, int64_t, const int32_t*, int64_t, T*));
+}  // namespace sorvel::entry

@@ -22,12 +22,9 @@ namespace host = sorvel::host;
 
 template <class T>
 void run(const host::Inputs& in, const host::Outputs& out, const host::array::Operand& x) {
-  const int b = int(sorvel::choose_build(sorvel::Scheme::two));
   if (in.count() < 2) {
     T* pair = static_cast<T*>(host::real_data(out.set(1, host::new_real(1, 2, x.cls))));
-    using Fn = void (*)(const T*, int64_t, T*);
-    static constexpr Fn builds[] = SORVEL_BUILDS2(COMPUTE);
-    builds[b](static_cast<const T*>(x.data), x.n, pair);
+    sorvel::entry::vk_range<T>.chosen()(static_cast<const T*>(x.data), x.n, pair);
     return;
   }
   const int32_t* rows = nullptr;
@@ -43,13 +40,10 @@ void run(const host::Inputs& in, const host::Outputs& out, const host::array::Op
   }
   T* pair = in.data<T>(2, "destination", 2);
   if (rows) {
-    using Fn = void (*)(const T*, int64_t, int64_t, const int32_t*, int64_t, T*);
-    static constexpr Fn builds[] = SORVEL_BUILDS2(ROWS);
-    builds[b](static_cast<const T*>(x.data), x.M, x.N, rows, k, pair);
+    sorvel::entry::vk_range_rows<T>.chosen()(static_cast<const T*>(x.data), x.M, x.N, rows, k,
+                                             pair);
   } else {
-    using Fn = void (*)(const T*, int64_t, T*);
-    static constexpr Fn builds[] = SORVEL_BUILDS2(COMPUTE);
-    builds[b](static_cast<const T*>(x.data), x.n, pair);
+    sorvel::entry::vk_range<T>.chosen()(static_cast<const T*>(x.data), x.n, pair);
   }
 }
 

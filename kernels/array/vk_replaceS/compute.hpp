@@ -8,3 +8,8 @@
 
 SORVEL_DECLARE_BUILDS(void COMPUTE(uint32_t* target, int64_t mA, int64_t nA, int64_t k,
                                    const uint32_t* block, int64_t mB))
+
+// The builds of the routine the entry runs, chosen by the processor's features.
+namespace sorvel::entry {
+inline constexpr auto vk_replaceS = SORVEL_TABLE2(COMPUTE);
+}  // namespace sorvel::entry

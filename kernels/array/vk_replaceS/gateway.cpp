@@ -24,6 +24,5 @@ SORVEL_EXPORT void MEXFUNCTION(const int*, mxArray**, const int* nrhs, const mxA
       static_cast<const uint32_t*>(in.numeric(3, "blockData", cls, elements(kernel, {mB, nA})));
   if (nA >= 1) host::array::rows_within(in, 1, "targetData", k, mB, mA);
 
-  static constexpr decltype(&sorvel::sse2::COMPUTE) builds[] = SORVEL_BUILDS2(COMPUTE);
-  builds[int(sorvel::choose_build(sorvel::Scheme::two))](target, mA, nA, k, block, mB);
+  sorvel::entry::vk_replaceS.chosen()(target, mA, nA, k, block, mB);
 }

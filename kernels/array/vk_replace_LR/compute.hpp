@@ -9,3 +9,8 @@
 
 SORVEL_DECLARE_BUILDS(void COMPUTE(float* history, int64_t mA, int32_t n, int64_t k,
                                    const double* power, int64_t mP, const double* offset))
+
+// The builds of the routine the entry runs, chosen by the processor's features.
+namespace sorvel::entry {
+inline constexpr auto vk_replace_LR = SORVEL_TABLE2(COMPUTE);
+}  // namespace sorvel::entry

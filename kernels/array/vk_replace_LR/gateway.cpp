@@ -27,6 +27,5 @@ SORVEL_EXPORT void MEXFUNCTION(const int*, mxArray**, const int* nrhs, const mxA
   const double* offset = in.data<double>(4, "levelOffset", n);
   host::array::rows_within(in, 1, "levelHistory", k, mP, mA);
 
-  static constexpr decltype(&sorvel::sse2::COMPUTE) builds[] = SORVEL_BUILDS2(COMPUTE);
-  builds[int(sorvel::choose_build(sorvel::Scheme::two))](history, mA, n, k, power, mP, offset);
+  sorvel::entry::vk_replace_LR.chosen()(history, mA, n, k, power, mP, offset);
 }

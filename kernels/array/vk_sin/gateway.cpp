@@ -26,7 +26,5 @@ SORVEL_EXPORT void MEXFUNCTION(const int* nlhs, mxArray** plhs, const int* nrhs,
     y = static_cast<double*>(ha::new_array(out, x));
   }
 
-  static constexpr decltype(&sorvel::sse2::COMPUTE) builds[] = SORVEL_BUILDS2(COMPUTE);
-  builds[int(sorvel::choose_build(sorvel::Scheme::two))](y, static_cast<const double*>(x.data),
-                                                         x.M, x.N);
+  sorvel::entry::vk_sin.chosen()(y, static_cast<const double*>(x.data), x.M, x.N);
 }

@@ -13,10 +13,8 @@ namespace {
 
 template <class T>
 void run(const sorvel::host::array::Operand& x, bool over_x, void* y) {
-  using Fn = void (*)(T*, int64_t, int64_t, bool, T*);
-  static constexpr Fn builds[] = SORVEL_BUILDS2(COMPUTE);
-  builds[int(sorvel::choose_build(sorvel::Scheme::two))](static_cast<T*>(x.data), x.M, x.N, over_x,
-                                                         static_cast<T*>(y));
+  sorvel::entry::vk_sqrt<T>.chosen()(static_cast<T*>(x.data), x.M, x.N, over_x,
+                                     static_cast<T*>(y));
 }
 
 }  // namespace

@@ -25,6 +25,12 @@ class DecibelRoutine : public TwoBuilds {
   Fn fn() const { return pick(&sorvel::sse2::COMPUTE, &sorvel::avx2::COMPUTE); }
 };
 
+// The entry runs the build that each kind of processor must run.
+TEST(Dispatch, EachFeatureWordRunsItsBuild) {
+  expect_build_table(sorvel::entry::vk_10log10_DTS, sorvel::Scheme::two, &sorvel::sse2::COMPUTE,
+                     &sorvel::avx2::COMPUTE);
+}
+
 TEST_P(DecibelRoutine, TenLog10InDoubleRoundedToSingle) {
   std::mt19937 g(13);
   for (const auto& [M, N] : {std::pair<int64_t, int64_t>{1, 1}, {3, 5}, {8, 2}, {999, 3}, {0, 4}}) {

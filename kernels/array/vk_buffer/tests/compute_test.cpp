@@ -21,6 +21,12 @@ class BufferRoutine : public TwoBuilds {
   }
 };
 
+// The entry runs the build that each kind of processor must run.
+TEST(Dispatch, EachFeatureWordRunsItsBuild) {
+  expect_build_table(sorvel::entry::vk_buffer, sorvel::Scheme::two, &sorvel::sse2::COMPUTE,
+                     &sorvel::avx2::COMPUTE);
+}
+
 TEST_P(BufferRoutine, FirstInFirstOut) {
   std::mt19937 g(24);
   std::uniform_int_distribution<uint64_t> word;

@@ -55,6 +55,15 @@ void check(const WindowRoutine& t) {
   }
 }
 
+// The entry runs, for each routine, the build that each kind of processor
+// must run.
+TEST(Dispatch, EachFeatureWordRunsItsBuild) {
+  expect_build_table(sorvel::entry::vk_indexed_data<double>, sorvel::Scheme::two,
+                     &sorvel::sse2::COMPUTE, &sorvel::avx2::COMPUTE);
+  expect_build_table(sorvel::entry::vk_indexed_data<float>, sorvel::Scheme::two,
+                     &sorvel::sse2::COMPUTE, &sorvel::avx2::COMPUTE);
+}
+
 TEST_P(WindowRoutine, Double) { check<double>(*this); }
 TEST_P(WindowRoutine, Single) { check<float>(*this); }
 

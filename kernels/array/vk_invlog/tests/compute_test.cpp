@@ -56,6 +56,15 @@ struct Shape {
 };
 constexpr Shape kShapes[] = {{1, 1}, {3, 5}, {8, 4}, {600, 3}, {0, 2}};
 
+// The entry runs, for each routine, the build that each kind of processor
+// must run.
+TEST(Dispatch, EachFeatureWordRunsItsBuild) {
+  expect_build_table(sorvel::entry::vk_invlog_double, sorvel::Scheme::two,
+                     &sorvel::sse2::COMPUTE_DP, &sorvel::avx2::COMPUTE_DP);
+  expect_build_table(sorvel::entry::vk_invlog_single, sorvel::Scheme::two,
+                     &sorvel::sse2::COMPUTE_SP, &sorvel::avx2::COMPUTE_SP);
+}
+
 TEST_P(InvlogRoutine, PowerOfTenOfXTimesTheReciprocal) {
   std::mt19937 g(9);
   for (const Shape s : kShapes)

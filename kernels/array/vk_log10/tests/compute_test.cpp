@@ -65,6 +65,15 @@ struct Shape {
 };
 constexpr Shape kShapes[] = {{1, 1}, {3, 5}, {8, 4}, {13, 3}, {600, 3}, {0, 3}, {4, 0}};
 
+// The entry runs, for each routine, the build that each kind of processor
+// must run.
+TEST(Dispatch, EachFeatureWordRunsItsBuild) {
+  expect_build_table(sorvel::entry::vk_log10_double, sorvel::Scheme::two, &sorvel::sse2::COMPUTE_8,
+                     &sorvel::avx2::COMPUTE_8);
+  expect_build_table(sorvel::entry::vk_log10_single, sorvel::Scheme::two, &sorvel::sse2::COMPUTE_4,
+                     &sorvel::avx2::COMPUTE_4);
+}
+
 TEST_P(Log10Routine, DoubleIsTheBuildsLog10TimesFactor) {
   std::mt19937 g(5);
   for (const Shape s : kShapes)

@@ -74,6 +74,15 @@ void check(MaximaRoutine& t) {
     }
 }
 
+// The entry runs, for each routine, the build that each kind of processor
+// must run.
+TEST(Dispatch, EachFeatureWordRunsItsBuild) {
+  expect_build_table(sorvel::entry::vk_max<double>, sorvel::Scheme::two, &sorvel::sse2::COMPUTE,
+                     &sorvel::avx2::COMPUTE);
+  expect_build_table(sorvel::entry::vk_max<float>, sorvel::Scheme::two, &sorvel::sse2::COMPUTE,
+                     &sorvel::avx2::COMPUTE);
+}
+
 TEST_P(MaximaRoutine, Double) { check<double>(*this); }
 TEST_P(MaximaRoutine, Single) { check<float>(*this); }
 

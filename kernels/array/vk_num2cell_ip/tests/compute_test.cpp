@@ -50,6 +50,15 @@ void check(const CellsRoutine& t) {
     }
 }
 
+// The entry runs, for each routine, the build that each kind of processor
+// must run.
+TEST(Dispatch, EachFeatureWordRunsItsBuild) {
+  expect_build_table(sorvel::entry::vk_num2cell_ip<double>, sorvel::Scheme::two,
+                     &sorvel::sse2::COMPUTE, &sorvel::avx2::COMPUTE);
+  expect_build_table(sorvel::entry::vk_num2cell_ip<float>, sorvel::Scheme::two,
+                     &sorvel::sse2::COMPUTE, &sorvel::avx2::COMPUTE);
+}
+
 TEST_P(CellsRoutine, Double) { check<double>(*this); }
 TEST_P(CellsRoutine, Single) { check<float>(*this); }
 

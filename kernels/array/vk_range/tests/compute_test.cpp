@@ -138,6 +138,19 @@ void row_lists(RangeRoutine& t) {
       }
 }
 
+// The entry runs, for each routine, the build that each kind of processor
+// must run.
+TEST(Dispatch, EachFeatureWordRunsItsBuild) {
+  expect_build_table(sorvel::entry::vk_range<double>, sorvel::Scheme::two, &sorvel::sse2::COMPUTE,
+                     &sorvel::avx2::COMPUTE);
+  expect_build_table(sorvel::entry::vk_range<float>, sorvel::Scheme::two, &sorvel::sse2::COMPUTE,
+                     &sorvel::avx2::COMPUTE);
+  expect_build_table(sorvel::entry::vk_range_rows<double>, sorvel::Scheme::two, &sorvel::sse2::ROWS,
+                     &sorvel::avx2::ROWS);
+  expect_build_table(sorvel::entry::vk_range_rows<float>, sorvel::Scheme::two, &sorvel::sse2::ROWS,
+                     &sorvel::avx2::ROWS);
+}
+
 TEST_P(RangeRoutine, WholeArrayDouble) { whole_arrays<double>(*this); }
 TEST_P(RangeRoutine, WholeArraySingle) { whole_arrays<float>(*this); }
 TEST_P(RangeRoutine, RowListDouble) { row_lists<double>(*this); }

@@ -20,6 +20,12 @@ class ReplaceRoutine : public TwoBuilds {
   }
 };
 
+// The entry runs the build that each kind of processor must run.
+TEST(Dispatch, EachFeatureWordRunsItsBuild) {
+  expect_build_table(sorvel::entry::vk_replaceS, sorvel::Scheme::two, &sorvel::sse2::COMPUTE,
+                     &sorvel::avx2::COMPUTE);
+}
+
 TEST_P(ReplaceRoutine, BlockIntoTheRowsOfEveryColumn) {
   std::mt19937 g(23);
   std::uniform_int_distribution<uint32_t> word;

@@ -49,6 +49,12 @@ struct Call {
   void run(Fn f) { f(history.data(), mA, n, k, power.data(), mP, offset.data()); }
 };
 
+// The entry runs the build that each kind of processor must run.
+TEST(Dispatch, EachFeatureWordRunsItsBuild) {
+  expect_build_table(sorvel::entry::vk_replace_LR, sorvel::Scheme::two, &sorvel::sse2::COMPUTE,
+                     &sorvel::avx2::COMPUTE);
+}
+
 TEST_P(LevelRoutine, RowsOfTheWindowGetTheLevels) {
   std::mt19937 g(15);
   const struct {

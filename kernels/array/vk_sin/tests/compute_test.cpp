@@ -24,6 +24,12 @@ class SinRoutine : public TwoBuilds {
   Fn fn() const { return pick(&sorvel::sse2::COMPUTE, &sorvel::avx2::COMPUTE); }
 };
 
+// The entry runs the build that each kind of processor must run.
+TEST(Dispatch, EachFeatureWordRunsItsBuild) {
+  expect_build_table(sorvel::entry::vk_sin, sorvel::Scheme::two, &sorvel::sse2::COMPUTE,
+                     &sorvel::avx2::COMPUTE);
+}
+
 TEST_P(SinRoutine, TheBuildsSineIntoYOrOverX) {
   std::mt19937 g(11);
   for (const auto& [M, N] : {std::pair<int64_t, int64_t>{1, 1}, {2, 7}, {9, 4}, {700, 3}, {0, 3}}) {

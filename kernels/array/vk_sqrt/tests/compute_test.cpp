@@ -43,6 +43,15 @@ struct Shape {
 };
 constexpr Shape kShapes[] = {{1, 1}, {1, 9}, {3, 5}, {7, 3}, {8, 2}, {17, 4}, {64, 3}, {1000, 2}};
 
+// The entry runs, for each routine, the build that each kind of processor
+// must run.
+TEST(Dispatch, EachFeatureWordRunsItsBuild) {
+  expect_build_table(sorvel::entry::vk_sqrt<double>, sorvel::Scheme::two, &sorvel::sse2::COMPUTE,
+                     &sorvel::avx2::COMPUTE);
+  expect_build_table(sorvel::entry::vk_sqrt<float>, sorvel::Scheme::two, &sorvel::sse2::COMPUTE,
+                     &sorvel::avx2::COMPUTE);
+}
+
 TEST_P(SqrtRoutine, DoubleRootsAreCorrectlyRounded) {
   std::mt19937 g(3);
   for (const Shape s : kShapes) {
