@@ -39,10 +39,10 @@ void stream_update(double* y, int64_t n, double w, double c) {
 
 int main() {
   const int64_t M = 4096;
-  using CrossFn = decltype(&sorvel::sse2::cross_spectral_average);
-  static constexpr CrossFn builds[] = SORVEL_BUILDS4(cross_spectral_average);
-  static constexpr CrossFn processor_builds[] = SORVEL_BUILDS4(cross_spectral_update);
-  const sorvel::Build chosen = sorvel::choose_build(sorvel::Scheme::four);
+  // The builds the entries would run, through tables of their own.
+  constexpr auto cross = SORVEL_TABLE4(cross_spectral_average);
+  constexpr auto processor_cross = SORVEL_TABLE4(cross_spectral_update);
+  const auto chosen = sorvel::Build(sorvel::select_build(sorvel::cpu::library_word(), cross.scheme));
   std::printf("threads %d, dispatched build %s\n", omp_get_max_threads(), sorvel::build_name(chosen));
   std::printf("%4s %10s %10s %8s %10s %10s %10s %10s\n", "N", "stream ms", "3D ms", "GB/s",
               "of stream", "3D AVX2", "proc ms", "of stream");
@@ -54,11 +54,11 @@ int main() {
     std::vector<double> y(2 * M * N * N, 1.0);
     const int reps = N >= 32 ? 8 : 30;
     const double t_cross =
-        best_seconds([&] { builds[int(chosen)](X.data(), S.data(), M, N, 0.5); }, reps);
+        best_seconds([&] { cross.chosen()(X.data(), S.data(), M, N, 0.5); }, reps);
     const double t_avx2 = best_seconds(
         [&] { sorvel::avx2::cross_spectral_average(X.data(), S.data(), M, N, 0.5); }, reps);
     const double t_proc =
-        best_seconds([&] { processor_builds[int(chosen)](X.data(), S.data(), M, N, 0.5); }, reps);
+        best_seconds([&] { processor_cross.chosen()(X.data(), S.data(), M, N, 0.5); }, reps);
     const double t_stream = best_seconds([&] { stream_update(y.data(), int64_t(y.size()), 0.5, 2.0); }, reps);
     const double bytes = 2.0 * double(S.size()) * sizeof(cplx);
     std::printf("%4ld %10.3f %10.3f %8.1f %9.0f%% %10.3f %10.3f %9.0f%%\n", long(N), t_stream * 1e3,

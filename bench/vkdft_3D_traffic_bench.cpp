@@ -39,12 +39,11 @@ int main() {
   const double a = 0.5;
   const bool frf = true;
 
-  using DftFn = decltype(&sorvel::sse2::DFT);
-  static constexpr DftFn builds[] = SORVEL_BUILDS4(DFT);
-  const sorvel::Build chosen = sorvel::choose_build(sorvel::Scheme::four);
+  constexpr auto& dft = sorvel::entry::vkdft_3D;
+  const auto chosen = sorvel::Build(sorvel::select_build(sorvel::cpu::library_word(), dft.scheme));
   auto call = [&] {
-    builds[int(chosen)](x.data(), X.data(), P1.data(), P.data(), G.data(), S.data(), C.data(),
-                        H.data(), coh.data(), &type, a, M, N, L, ref, frf);
+    dft.chosen()(x.data(), X.data(), P1.data(), P.data(), G.data(), S.data(), C.data(), H.data(),
+                 coh.data(), &type, a, M, N, L, ref, frf);
   };
 
   std::vector<double> y(2 * M * N * N, 1.0);

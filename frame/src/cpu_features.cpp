@@ -119,12 +119,6 @@ unsigned detections() { return g_detections.load(std::memory_order_relaxed); }
 
 namespace sorvel {
 
-Build choose_build(Scheme scheme) {
-  int b = select_build(cpu::library_word(), scheme);
-  // library_word() always holds the base bit, so the SSE2 build is the floor.
-  return b < 0 ? Build::sse2 : Build(b);
-}
-
 const char* build_name(Build b) {
   switch (b) {
     case Build::ext_avx2: return "extended AVX2";

@@ -198,9 +198,8 @@ TEST(Detection, RunsOnceAndAlwaysSetsTheBaseBit) {
   EXPECT_EQ(cpu::detections(), 1u);
   EXPECT_NE(w & 1u, 0u);
   EXPECT_EQ(cpu::library_word(), w);
-  (void)choose_build(Scheme::four);
-  (void)choose_build(Scheme::two);
-  (void)BuildTable<int (*)()>{Scheme::four, SORVEL_BUILDS4(probe)}.chosen();
+  (void)SORVEL_TABLE4(probe).chosen();
+  (void)SORVEL_TABLE2(probe).chosen();
   EXPECT_EQ(cpu::detections(), 1u);
   EXPECT_EQ(w, cpu::feature_word(cpu::read_processor()));
 }
@@ -217,8 +216,6 @@ TEST(BuildTable, EachFeatureWordRunsItsBuild) {
   static_assert(four.for_word(cpu::kMaskAvx512) == &avx512::probe);
   static_assert(two.for_word(cpu::kMaskAvx512) == &avx2::probe);
   static_assert(four.for_word(cpu::kMaskSse2) == &sse2::probe);
-  EXPECT_EQ(four.chosen(), four.fn[int(choose_build(Scheme::four))]) << "as choose_build";
-  EXPECT_EQ(two.chosen(), two.fn[int(choose_build(Scheme::two))]) << "as choose_build";
 }
 
 }  // namespace

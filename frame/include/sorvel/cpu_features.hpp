@@ -71,9 +71,6 @@ constexpr int select_build(uint64_t word, Scheme scheme) {
   return -1;
 }
 
-// The build this library runs for a dispatched call.
-Build choose_build(Scheme scheme);
-
 const char* build_name(Build b);
 
 }  // namespace sorvel
