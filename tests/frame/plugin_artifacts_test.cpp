@@ -1,6 +1,7 @@
 // Checks of the built plug-ins against the table of kernel facts: the
-// exported symbols, the build manifest carried in the library, and the
-// interface-generation export called through dlopen.
+// exported symbols, the build manifest carried in the library, the
+// interface-generation export called through dlopen, and the builds each
+// plug-in carries.
 #include <dlfcn.h>
 #include <elf.h>
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ namespace {
 
 struct Facts {
   std::string name, version_release, version_generation, version_returns, manifest_api,
-      manifest_release, uuid, generation;
+      manifest_release, uuid, generation, builds;
 };
 
 std::map<std::string, Facts> read_table() {
@@ -36,7 +37,7 @@ std::map<std::string, Facts> read_table() {
     while (std::getline(ss, cell, '\t')) c.push_back(cell);
     if (c.size() != 12) ADD_FAILURE() << "bad row: " << line;
     if (c.size() < 12) continue;
-    table[c[0]] = {c[0], c[2], c[3], c[4], c[5], c[6], c[7], c[8]};
+    table[c[0]] = {c[0], c[2], c[3], c[4], c[5], c[6], c[7], c[8], c[9]};
   }
   return table;
 }
@@ -130,6 +131,19 @@ std::set<std::string> exported(const std::string& path) {
     char addr[64], type[8], name[400];
     if (std::sscanf(line, "%63s %7s %399s", addr, type, name) == 3) names.insert(name);
   }
+  if (p) pclose(p);
+  return names;
+}
+
+// The names of everything a plug-in defines, its own local functions
+// included, demangled.
+std::string defined_names(const std::string& path) {
+  std::string names;
+  const std::string cmd = "nm -C --defined-only '" + path + "'";
+  FILE* p = popen(cmd.c_str(), "r");
+  char buf[4096];
+  size_t n;
+  while (p && (n = std::fread(buf, 1, sizeof buf, p)) > 0) names.append(buf, n);
   if (p) pclose(p);
   return names;
 }
@@ -232,6 +246,22 @@ TEST_F(Plugins, ReportTheirInterfaceGeneration) {
       EXPECT_EQ(generation, expect_generation) << k;
     }
     dlclose(lib);
+  }
+}
+
+// A plug-in links the code of the builds its entry's tables name, and no
+// other: an entry whose tables hold another scheme than the table of kernel
+// facts gives, for example, a four-build kernel without its AVX-512 code.
+TEST_F(Plugins, CarryTheBuildsOfTheirScheme) {
+  for (const std::string& k : kernels) {
+    const std::string builds = table.at(k).builds;
+    ASSERT_TRUE(builds == "1" || builds == "2" || builds == "4") << k << ": " << builds;
+    const std::string names = defined_names(mex_path(k));
+    ASSERT_FALSE(names.empty()) << k << ": no symbol table";
+    auto carries = [&](const char* ns) { return names.find(ns) != std::string::npos; };
+    if (builds != "1") EXPECT_TRUE(carries("sorvel::sse2::")) << k;
+    EXPECT_EQ(carries("sorvel::avx2::"), builds != "1") << k << ", builds " << builds;
+    EXPECT_EQ(carries("sorvel::avx512::"), builds == "4") << k << ", builds " << builds;
   }
 }
 
