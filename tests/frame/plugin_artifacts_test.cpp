@@ -259,7 +259,7 @@ TEST_F(Plugins, CarryTheBuildsOfTheirScheme) {
     const std::string names = defined_names(mex_path(k));
     ASSERT_FALSE(names.empty()) << k << ": no symbol table";
     auto carries = [&](const char* ns) { return names.find(ns) != std::string::npos; };
-    if (builds != "1") EXPECT_TRUE(carries("sorvel::sse2::")) << k;
+    if (builds != "1") { EXPECT_TRUE(carries("sorvel::sse2::")) << k; }
     EXPECT_EQ(carries("sorvel::avx2::"), builds != "1") << k << ", builds " << builds;
     EXPECT_EQ(carries("sorvel::avx512::"), builds == "4") << k << ", builds " << builds;
   }
