@@ -4,38 +4,29 @@
 #include "sorvel/vmath.hpp"
 
 namespace sorvel::SORVEL_NS {
+namespace {
 
-void vmath_apply(VmathFn fn, const double* x, double* y, int64_t n) {
-  using namespace vmath;
+template <class T>
+void apply(VmathFn fn, const T* x, T* y, int64_t n) {
+  using V = typename vmath::Lanes<T>::vec;
   switch (fn) {
-    case VmathFn::sin: map(x, y, n, [](vd v) { return vmath::sin(v); }); break;
-    case VmathFn::log10: map(x, y, n, [](vd v) { return vmath::log10(v); }); break;
-    case VmathFn::exp10: map(x, y, n, [](vd v) { return vmath::exp10(v); }); break;
+    case VmathFn::sin: vmath::map(x, y, n, [](V v) { return vmath::sin(v); }); break;
+    case VmathFn::log10: vmath::map(x, y, n, [](V v) { return vmath::log10(v); }); break;
+    case VmathFn::exp10: vmath::map(x, y, n, [](V v) { return vmath::exp10(v); }); break;
     case VmathFn::pow_half:
-      map(x, y, n, [](vd v) {
-        double h[kDoubles];
-        for (double& e : h) e = 0.5;
-        return vmath::pow(v, load(h));
+      vmath::map(x, y, n, [](V v) {
+        T h[vmath::Lanes<T>::n];
+        for (T& e : h) e = T(0.5);
+        return vmath::pow(v, vmath::load(h));
       });
       break;
   }
 }
 
-void vmath_apply(VmathFn fn, const float* x, float* y, int64_t n) {
-  using namespace vmath;
-  switch (fn) {
-    case VmathFn::sin: map(x, y, n, [](vf v) { return vmath::sin(v); }); break;
-    case VmathFn::log10: map(x, y, n, [](vf v) { return vmath::log10(v); }); break;
-    case VmathFn::exp10: map(x, y, n, [](vf v) { return vmath::exp10(v); }); break;
-    case VmathFn::pow_half:
-      map(x, y, n, [](vf v) {
-        float h[kSingles];
-        for (float& e : h) e = 0.5f;
-        return vmath::pow(v, load(h));
-      });
-      break;
-  }
-}
+}  // namespace
+
+void vmath_apply(VmathFn fn, const double* x, double* y, int64_t n) { apply(fn, x, y, n); }
+void vmath_apply(VmathFn fn, const float* x, float* y, int64_t n) { apply(fn, x, y, n); }
 
 int vmath_width() { return vmath::kDoubles; }
 
