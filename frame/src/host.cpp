@@ -1,5 +1,7 @@
 #include "sorvel/host.hpp"
 
+#include "sorvel/host_create.hpp"
+
 #include <climits>
 #include <cstdio>
 
@@ -65,11 +67,7 @@ const double* Inputs::real_in(int k, const char* role, int64_t need) const {
 double* Inputs::real_out(int k, const char* role, int64_t need) const {
   check_real_double(k, role);
   check_size(k, role, need, "real double");
-#if MX_HAS_INTERLEAVED_COMPLEX
-  return mxGetDoubles(at(k));
-#else
-  return mxGetPr(at(k));
-#endif
+  return static_cast<double*>(real_data(at(k)));
 }
 
 #if MX_HAS_INTERLEAVED_COMPLEX
@@ -79,19 +77,19 @@ cplx* Inputs::complex_out(int k, const char* role, int64_t need) const {
     fail("type_error", label(k, role) +
                            " must be a full complex double array (create it with complex(zeros(...)))");
   check_size(k, role, need, "complex double");
-  return reinterpret_cast<cplx*>(mxGetComplexDoubles(a));
+  return static_cast<cplx*>(complex_data(a));
 }
 
 const int32_t* Inputs::uint32_in(int k, const char* role, int64_t need) const {
   if (!mxIsUint32(at(k))) fail("type_error", label(k, role) + " must be a uint32 array");
   check_size(k, role, need, "uint32");
-  return reinterpret_cast<const int32_t*>(mxGetUint32s(at(k)));
+  return static_cast<const int32_t*>(real_data(at(k)));
 }
 
 const uint8_t* Inputs::uint8_in(int k, const char* role, int64_t need) const {
   if (!mxIsUint8(at(k))) fail("type_error", label(k, role) + " must be a uint8 array");
   check_size(k, role, need, "uint8");
-  return mxGetUint8s(at(k));
+  return static_cast<const uint8_t*>(real_data(at(k)));
 }
 #endif
 
@@ -120,6 +118,7 @@ void Inputs::cells(int k, const char* role, int64_t need) const {
 void* Inputs::cell_numeric(int k, const char* role, int64_t j, mxClassID cls,
                            int64_t need) const {
   const std::string what = label(k, role) + " cell " + std::to_string(j);
+  if (!mxIsCell(at(k))) fail("type_error", label(k, role) + " must be a cell array");
   const mxArray* a = mxGetCell(at(k), mwIndex(j - 1));
   if (!a) fail("type_error", what + " holds no array");
   if (mxGetClassID(a) != cls || mxIsComplex(a) || mxIsSparse(a))
@@ -128,7 +127,7 @@ void* Inputs::cell_numeric(int k, const char* role, int64_t j, mxClassID cls,
   if (have < need)
     fail("size_error", what + " must hold at least " + std::to_string(need) + " " +
                            class_name(cls) + " elements; it holds " + std::to_string(have));
-  return mxGetData(a);
+  return real_data(a);
 }
 
 void* Inputs::numeric(int k, const char* role, mxClassID cls, int64_t need) const {
@@ -136,8 +135,18 @@ void* Inputs::numeric(int k, const char* role, mxClassID cls, int64_t need) cons
   if (mxGetClassID(a) != cls || mxIsComplex(a) || mxIsSparse(a))
     fail("type_error", label(k, role) + " must be a full real " + class_name(cls) + " array");
   check_size(k, role, need, class_name(cls));
-  return mxGetData(a);
+  return real_data(a);
 }
+
+#if !MX_HAS_INTERLEAVED_COMPLEX
+const void* Inputs::real_parts(int k, const char* role, mxClassID cls, int64_t need) const {
+  const mxArray* a = at(k);
+  if (mxGetClassID(a) != cls || mxIsSparse(a))
+    fail("type_error", label(k, role) + " must be a full " + class_name(cls) + " array");
+  check_size(k, role, need, class_name(cls));
+  return real_data(a);
+}
+#endif
 
 std::string Inputs::text(int k, const char* role) const {
   const mxArray* a = at(k);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <stdexcept>
+#include <string>
 
 #include "sorvel/host.hpp"
 
@@ -101,7 +103,7 @@ mxArray* new_complex(int64_t rows, int64_t cols, mxClassID cls) {
 
 mxArray* new_real_uninit(int64_t rows, int64_t cols, mxClassID cls) {
   mxArray* a = checked(mxCreateUninitNumericMatrix(extent(rows), extent(cols), cls, mxREAL));
-  prefer_huge_pages(mxGetData(a), size_t(extent(rows)) * size_t(extent(cols)) * element_size(cls));
+  prefer_huge_pages(real_data(a), size_t(extent(rows)) * size_t(extent(cols)) * element_size(cls));
   return a;
 }
 
@@ -111,12 +113,25 @@ mxArray* new_complex_uninit(int64_t rows, int64_t cols, mxClassID cls) {
 
 mxArray* new_scalar(double v) { return checked(mxCreateDoubleScalar(v)); }
 
-void* real_data(const mxArray* a) { return mxGetData(a); }
+bool holds_data(const mxArray* a) { return mxIsNumeric(a) || mxIsLogical(a) || mxIsChar(a); }
+
+namespace {
+
+// Every data address the frame hands out comes through here: the host ends
+// the whole process when asked for the data of a value that holds none.
+const mxArray* with_data(const mxArray* a) {
+  if (!holds_data(a)) throw std::logic_error("the data of a value of class " + std::string(mxGetClassName(a)) + " were asked for");
+  return a;
+}
+
+}  // namespace
+
+void* real_data(const mxArray* a) { return mxGetData(with_data(a)); }
 
 #if MX_HAS_INTERLEAVED_COMPLEX
-void* complex_data(const mxArray* a) { return mxGetData(a); }
+void* complex_data(const mxArray* a) { return mxGetData(with_data(a)); }
 #else
-void* imag_data(const mxArray* a) { return mxGetImagData(a); }
+void* imag_data(const mxArray* a) { return mxGetImagData(with_data(a)); }
 #endif
 
 }  // namespace sorvel::host

@@ -48,7 +48,9 @@ class Inputs {
   int64_t numel(int k) const { return int64_t(mxGetNumberOfElements(at(k))); }
 
   // Data addresses, after checking class, complexity and that the array holds
-  // at least `need` elements.
+  // at least `need` elements.  Every accessor below checks the class before
+  // it asks the host for data; the host ends the whole process when asked for
+  // the data of a value that holds none (a function handle, an object).
   const double* real_in(int k, const char* role, int64_t need) const;
   double* real_out(int k, const char* role, int64_t need) const;
 #if MX_HAS_INTERLEAVED_COMPLEX
@@ -67,7 +69,8 @@ class Inputs {
   mxClassID class_of(int k) const { return mxGetClassID(at(k)); }
   bool is_single(int k) const { return mxIsSingle(at(k)); }
   bool is_complex(int k) const { return mxIsComplex(at(k)); }
-  // Input k itself, for host calls this class has no form of.
+  // Input k itself, for host calls this class has no form of (class tests
+  // and extents; never its data).
   const mxArray* array(int k) const { return at(k); }
 
   // The data address of input k after checking that it is a full real array
@@ -79,6 +82,11 @@ class Inputs {
   T* data(int k, const char* role, int64_t need) const {
     return static_cast<T*>(numeric(k, role, class_for<T>(), need));
   }
+#if !MX_HAS_INTERLEAVED_COMPLEX
+  // The real data of input k after checking that it is a full array of class
+  // `cls`, real or complex, holding at least `need` elements.
+  const void* real_parts(int k, const char* role, mxClassID cls, int64_t need) const;
+#endif
 
   // Cell array input k: raises type_error unless it is a cell array and
   // size_error unless it holds at least `need` elements.

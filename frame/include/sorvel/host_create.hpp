@@ -34,8 +34,16 @@ mxArray* new_complex_uninit(int64_t rows, int64_t cols, mxClassID cls = mxDOUBLE
 // A new 1 x 1 double holding v.
 mxArray* new_scalar(double v);
 
+// Whether a holds numeric, logical or character data.  Only such values have
+// data the host hands out: asked for the data of anything else (a function
+// handle, an object, a structure, a cell) the host ends the whole process.
+bool holds_data(const mxArray* a);
+
 // The address of an array's real data (the whole data of a real array, the
 // real parts of a complex array under generation 730), of any numeric class.
+// For arrays the kernel created, and for inputs through the checked
+// accessors of Inputs only; a value that holds no data (holds_data) throws
+// std::logic_error instead of asking the host.
 void* real_data(const mxArray* a);
 // Typed forms, for arrays whose class the caller knows.
 inline double* doubles(const mxArray* a) { return static_cast<double*>(real_data(a)); }

@@ -3,14 +3,44 @@
 // M x N), times columnScale(j) (input 3, optional, double, at least N
 // elements), into elements 1 ... M of the array held in cell j of
 // cellTargets (input 2, a cell array of at least N cells, each holding an
-// array of columnSource's class with at least M elements).  Inputs beyond
-// the third are ignored; no output is set.
+// array of columnSource's class with at least M elements, no two of them
+// one array).  Inputs beyond the third are ignored; no output is set.
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "compute.hpp"
 #include "sorvel/array/operands.hpp"
 #include "sorvel/entry.hpp"
 #include "sorvel/work_array.hpp"
 
 namespace {
+
+// Raises shared_target when two of the N targets are one array: the host
+// lets cells share an array ({z, z}, repmat, c(:) = {z}), and the columns
+// written into it would overwrite one another.  Names the pair whose later
+// cell comes first.
+template <class T>
+void refuse_shared(const sorvel::host::Inputs& in, T* const* targets, int64_t N) {
+  std::vector<std::pair<const T*, int64_t>> order(static_cast<size_t>(N));
+  for (int64_t j = 0; j < N; ++j) order[size_t(j)] = {targets[j], j + 1};
+  std::sort(order.begin(), order.end());
+  int64_t first = 0, second = 0;
+  for (size_t i = 1; i < order.size(); ++i) {
+    // Within one address the cells are in order: the first two of a run pair up.
+    if (order[i].first != order[i - 1].first || (i >= 2 && order[i - 2].first == order[i].first))
+      continue;
+    if (second == 0 || order[i].second < second) {
+      first = order[i - 1].second;
+      second = order[i].second;
+    }
+  }
+  if (second != 0)
+    in.fail("shared_target", "cells " + std::to_string(first) + " and " + std::to_string(second) +
+                                 " of input 2 (cellTargets) hold one and the same array; give "
+                                 "every cell an array of its own");
+}
 
 template <class T>
 void run(const sorvel::host::Inputs& in, const sorvel::host::array::Operand& x,
@@ -20,6 +50,8 @@ void run(const sorvel::host::Inputs& in, const sorvel::host::array::Operand& x,
   sorvel::WorkArray<T*> targets(x.N);
   for (int64_t j = 1; j <= x.N; ++j)
     targets.data()[j - 1] = static_cast<T*>(in.cell_numeric(2, "cellTargets", j, x.cls, x.M));
+  // With M = 0 nothing is written, and arrays without elements need no data.
+  if (x.M >= 1) refuse_shared(in, targets.data(), x.N);
 
   sorvel::entry::vk_num2cell_ip<T>.chosen()(static_cast<const T*>(x.data), x.M, x.N, scale,
                                             targets.data());

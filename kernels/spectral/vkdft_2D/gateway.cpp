@@ -31,7 +31,8 @@ SORVEL_EXPORT void MEXFUNCTION(const int*, mxArray**, const int* nrhs, const mxA
   double* powerSpectra = in.real_out(3, "powerSpectra", elements(k, {L, N}));
   const double& avgWeight = *in.real_in(4, "avgWeight", 1);
 
-  sorvel::WorkArray<cplx> work(lines);
+  // Work room only where a column is transformed.
+  sorvel::WorkArray<cplx> work(N >= 1 ? lines : 0);
 
   sorvel::entry::vkdft_2D.chosen()(timeBlocks, powerSpectraAvg, powerSpectra, avgWeight, M,
                                     N, L, work.data());

@@ -19,7 +19,8 @@
 namespace sorvel::host::array {
 
 // x of one call: M rows, N columns (the product of all trailing
-// dimensions), n = M N elements of class cls at data.
+// dimensions), n = M N elements of class cls at data (null until x's class
+// has been checked, and when nothing of x is read).
 struct Operand {
   int64_t M = 0, N = 0, n = 0;
   mxClassID cls = mxDOUBLE_CLASS;
@@ -27,14 +28,13 @@ struct Operand {
   bool single() const { return cls == mxSINGLE_CLASS; }
 };
 
-// The extents of input k as an operand of class cls, with its data.
+// The extents of input k as an operand of class cls, without its data.
 inline Operand operand(const Inputs& in, int k, mxClassID cls) {
   Operand x;
   x.M = in.rows(k);
   x.N = in.cols(k);
   x.n = elements(in.kernel(), {x.M, x.N});
   x.cls = cls;
-  x.data = real_data(in.array(k));
   return x;
 }
 
@@ -49,7 +49,9 @@ inline Operand reduced(const Inputs& in, int k, const char* tag, const std::stri
   if (mxIsSparse(a))
     in.fail(tag, std::string(in.kernel()) + " reads full arrays only; input " + std::to_string(k) +
                      " is sparse");
-  return operand(in, k, cls);
+  Operand x = operand(in, k, cls);
+  x.data = const_cast<void*>(in.real_parts(k, "x", cls, x.n));
+  return x;
 }
 
 // Input k as the operand of an element-wise kernel: a full real double

@@ -75,3 +75,43 @@
 %!   assert (err.identifier, "vk_num2cell_ip:type_error");
 %! end_try_catch
 %! assert (c, {[7; 7], [7; 7], int8([7; 7])});
+
+## Cells that hold one and the same array would each receive every column in
+## turn: refused before anything is written, naming the first pair.  Cells
+## past N may share, and with M = 0 nothing is written.
+%!test
+%! x = [1 2 3 4; 5 6 7 8; 9 10 11 12];
+%! z = zeros (3, 1);
+%! a = -ones (3, 1); b = -2 * ones (3, 1);
+%! shared = {
+%!   {z, z, z, z},                        "cells 1 and 2"
+%!   repmat({zeros(3, 1)}, 1, 4),         "cells 1 and 2"
+%!   {a, b, a, -3 * ones(3, 1)},          "cells 1 and 3"
+%!   {a, b, -3 * ones(3, 1), b},          "cells 2 and 4"
+%!   {a, b, b, a},                        "cells 2 and 3"
+%! };
+%! c = cell (2, 2); c(:) = {zeros(3, 1)};
+%! shared(end+1, :) = {c, "cells 1 and 2"};
+%! for i = 1:rows (shared)
+%!   c = shared{i, 1};
+%!   id = ""; msg = "";
+%!   try
+%!     vk_num2cell_ip (x, c);
+%!   catch err
+%!     id = err.identifier; msg = err.message;
+%!   end_try_catch
+%!   assert (id, "vk_num2cell_ip:shared_target");
+%!   assert (! isempty (strfind (msg, shared{i, 2})), "case %d: %s", i, msg);
+%!   for j = 1:numel (c)
+%!     assert (all (c{j} <= 0), "case %d: cell %d written", i, j);
+%!   endfor
+%! endfor
+%! assert (z, zeros (3, 1));
+%! w = zeros (3, 1);
+%! c = {zeros(3, 1), zeros(3, 1), w, w};
+%! vk_num2cell_ip (x(:, 1:3), c);
+%! assert (c(1:3), num2cell (x(:, 1:3), 1));
+%! assert (c{4}, x(:, 3));   # cell 4 holds the same array as cell 3
+%! c = {z, z};
+%! vk_num2cell_ip (zeros (0, 2), c);
+%! assert (c, {zeros(3, 1), zeros(3, 1)});
