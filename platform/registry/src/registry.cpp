@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -124,10 +125,12 @@ LONG write_error(int e) {
   }
 }
 
-// An open key: its folder and the rights it was opened with.
+// An open key: its folder and the rights it was opened with.  For a root,
+// also whether its store is missing because this process may not create it.
 struct Key {
   fs::path folder;
   REGSAM access;
+  bool store_denied = false;
 };
 
 std::mutex g_handles_mutex;
@@ -140,37 +143,74 @@ bool root_scope(HKEY h, Scope& s) {
   return true;
 }
 
+// The folder names of the components of a key path; empty components are
+// skipped.
+std::vector<std::string> key_folders(const std::string& path) {
+  std::vector<std::string> out;
+  for (size_t start = 0; start < path.size();) {
+    size_t end = path.find('\\', start);
+    if (end == std::string::npos) end = path.size();
+    if (end > start) out.push_back(key_folder_name(path.substr(start, end - start)));
+    start = end + 1;
+  }
+  return out;
+}
+
+// Whether a key path below a scope's root names a key that Windows always
+// has: the root itself, the environment key or a key on the way to it (the
+// keys a new store is made with).
+bool always_present(Scope s, const std::vector<std::string>& folders) {
+  const std::vector<std::string> environment = key_folders(environment_key(s));
+  return folders.size() <= environment.size() &&
+         std::equal(folders.begin(), folders.end(), environment.begin());
+}
+
+// The answer for a store that could not be made because of error e: access
+// denied where the process lacks the right, else not found.
+LONG store_error(int e) {
+  return write_error(e) == ERROR_ACCESS_DENIED ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND;
+}
+
 // Creates the store of a scope with its environment key, unless it exists or
-// this process may not create it.  The store appears whole or not at all: it
-// is built in a temporary folder beside its place and renamed into it.
-void ensure_store(Scope s) {
+// this process may not create it; ERROR_SUCCESS when the store is there (or
+// is not ours to make), else why it could not be made.  The store appears
+// whole or not at all: it is built in a temporary folder beside its place
+// and renamed into it.
+LONG ensure_store(Scope s) {
   const fs::path folder = scope_folder(s);
   struct stat st;
-  if (stat(folder.c_str(), &st) == 0 || errno != ENOENT) return;
+  if (stat(folder.c_str(), &st) == 0 || errno != ENOENT) return ERROR_SUCCESS;
   std::error_code ec;
   fs::create_directories(folder.parent_path(), ec);
+  if (ec) return store_error(ec.value());
   std::string tmp = (folder.parent_path() / ("." + folder.filename().string() + ".XXXXXX")).string();
-  if (!mkdtemp(tmp.data())) return;
+  if (!mkdtemp(tmp.data())) return store_error(errno);
   // The current user's values are the user's own; the machine's are readable by all.
   chmod(tmp.c_str(), s == Scope::current_user ? 0700 : 0755);
   fs::path key = tmp;
-  bool made = true;
-  const std::string path = environment_key(s);
-  for (size_t start = 0; made && start <= path.size();) {
-    size_t end = path.find('\\', start);
-    if (end == std::string::npos) end = path.size();
-    key /= key_folder_name(path.substr(start, end - start));
-    made = mkdir(key.c_str(), 0755) == 0;
-    start = end + 1;
+  int e = 0;
+  for (const std::string& name : key_folders(environment_key(s))) {
+    key /= name;
+    if (mkdir(key.c_str(), 0755) != 0) {
+      e = errno;
+      break;
+    }
   }
-  if (!made || rename(tmp.c_str(), folder.c_str()) != 0) fs::remove_all(tmp, ec);
+  if (e == 0 && rename(tmp.c_str(), folder.c_str()) != 0) e = errno;
+  if (e == 0) return ERROR_SUCCESS;
+  fs::remove_all(tmp, ec);
+  // Another process may have made the store meanwhile.
+  return stat(folder.c_str(), &st) == 0 ? ERROR_SUCCESS : store_error(e);
 }
 
-void ensure_stores(Scope s) {
-  ensure_store(s);
+// Creates the store of a scope (below SORVEL_REGISTRY_ROOT, both scopes'),
+// and answers for the store of that scope.
+LONG ensure_stores(Scope s) {
+  const LONG r = ensure_store(s);
   // Below one root the store holds both scopes.
   if (env_text("SORVEL_REGISTRY_ROOT"))
     ensure_store(s == Scope::current_user ? Scope::local_machine : Scope::current_user);
+  return r;
 }
 
 // The key behind a handle: an open key, or a root (whose folder serves as a
@@ -178,7 +218,7 @@ void ensure_stores(Scope s) {
 LONG resolve(HKEY h, Key& out) {
   Scope s;
   if (root_scope(h, s)) {
-    ensure_stores(s);
+    out.store_denied = ensure_stores(s) == ERROR_ACCESS_DENIED;
     out.folder = scope_folder(s);
     out.access = faccessat(AT_FDCWD, out.folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0
                      ? REGSAM(KEY_ALL_ACCESS)
@@ -376,16 +416,18 @@ extern "C" LONG RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSA
     Key parent;
     if (const LONG r = resolve(hKey, parent); r != ERROR_SUCCESS) return r;
     fs::path folder = parent.folder;
-    const std::string path = lpSubKey ? lpSubKey : "";
-    for (size_t start = 0; start < path.size();) {
-      size_t end = path.find('\\', start);
-      if (end == std::string::npos) end = path.size();
-      if (end > start) folder /= key_folder_name(path.substr(start, end - start));
-      start = end + 1;
-    }
+    const std::vector<std::string> folders = key_folders(lpSubKey ? lpSubKey : "");
+    for (const std::string& name : folders) folder /= name;
     struct stat st;
-    if (stat(folder.c_str(), &st) != 0)
-      return errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND;
+    if (stat(folder.c_str(), &st) != 0) {
+      if (errno == EACCES) return ERROR_ACCESS_DENIED;
+      // A key that Windows always has, in a store this process may not
+      // create: on Windows the key is there and the process lacks the right.
+      Scope s;
+      if (parent.store_denied && root_scope(hKey, s) && always_present(s, folders))
+        return ERROR_ACCESS_DENIED;
+      return ERROR_FILE_NOT_FOUND;
+    }
     if (!S_ISDIR(st.st_mode)) return ERROR_FILE_NOT_FOUND;
     int mode = 0;
     if (samDesired & (KEY_SET_VALUE | KEY_CREATE_SUB_KEY | KEY_CREATE_LINK)) mode |= W_OK | X_OK;

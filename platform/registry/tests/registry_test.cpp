@@ -1,11 +1,14 @@
 // The registry stand-in: Windows results of the four functions, the files
 // behind them, atomic replacement under a crashing writer, and concurrent
 // writers that lose nothing.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <random>
 #include <set>
 #include <string>
@@ -165,8 +168,7 @@ TEST_F(Registry, EveryByteKeptInPlainText) {
 }
 
 // Where the process may not write, a key opens for reading but not for
-// setting values (error 5), and a store that does not exist yet is not
-// created (error 2).
+// setting values (error 5).
 TEST_F(Registry, NoWritingWithoutTheRight) {
   HKEY key = open_user();
   ASSERT_EQ(RegCloseKey(key), ERROR_SUCCESS);
@@ -180,14 +182,77 @@ TEST_F(Registry, NoWritingWithoutTheRight) {
       return 2;
     if (set_text(k, "x", "1") != ERROR_ACCESS_DENIED) return 3;
     RegCloseKey(k);
-    // A root this user may not write to: no store appears.
-    setenv("SORVEL_REGISTRY_ROOT", "/proc/sys/sorvel-registry", 1);
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Environment", 0, KEY_SET_VALUE, &k) != ERROR_FILE_NOT_FOUND)
-      return 4;
     return 0;
   });
   EXPECT_EQ(status, 0);
   for (const fs::path& p : fs::recursive_directory_iterator(root_)) chmod(p.c_str(), 0755);
+}
+
+// A store that the process may not create is not created, and the keys it
+// would hold, which Windows always has (a scope's root, its environment key
+// and the keys on the way), answer access denied as on Windows; other keys
+// are not found.  Without SORVEL_REGISTRY_ROOT the machine's store is one
+// that an unprivileged process may not create, while the user's store in
+// the same process is made and written.
+TEST_F(Registry, StoreThatMayNotBeCreated) {
+  const fs::path locked = root_ / "locked", xdg = root_ / "xdg";
+  ASSERT_EQ(mkdir(locked.c_str(), 0555), 0);
+  ASSERT_EQ(mkdir(xdg.c_str(), 0755), 0);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(xdg.c_str(), 65534, 65534), 0);
+  }
+  const std::string locked_root = (locked / "registry").string();
+  const std::string xdg_text = xdg.string();
+  const int status = as_other_user([&] {
+    setenv("SORVEL_REGISTRY_ROOT", locked_root.c_str(), 1);
+    struct Case {
+      HKEY root;
+      const char* path;
+      LONG expected;
+    };
+    const Case cases[] = {
+        {HKEY_LOCAL_MACHINE, kSystemEnvironment, ERROR_ACCESS_DENIED},
+        {HKEY_LOCAL_MACHINE, "system\\CurrentControlSet\\", ERROR_ACCESS_DENIED},
+        {HKEY_LOCAL_MACHINE, "", ERROR_ACCESS_DENIED},
+        {HKEY_LOCAL_MACHINE, nullptr, ERROR_ACCESS_DENIED},
+        {HKEY_CURRENT_USER, "ENVIRONMENT", ERROR_ACCESS_DENIED},
+        {HKEY_LOCAL_MACHINE, "SOFTWARE", ERROR_FILE_NOT_FOUND},
+        {HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Services", ERROR_FILE_NOT_FOUND},
+        {HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment\\Sub",
+         ERROR_FILE_NOT_FOUND},
+        {HKEY_CURRENT_USER, "Environment\\Missing", ERROR_FILE_NOT_FOUND},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      HKEY k = HKEY_CURRENT_USER;
+      if (RegOpenKeyExA(cases[i].root, cases[i].path, 0, KEY_SET_VALUE, &k) != cases[i].expected ||
+          k != nullptr)
+        return int(10 + i);
+    }
+    if (set_text(HKEY_LOCAL_MACHINE, "x", "1") != ERROR_ACCESS_DENIED) return 2;
+
+    // The fixed folder of the machine's store, which only an administrator
+    // may create (or write, once it is there).
+    unsetenv("SORVEL_REGISTRY_ROOT");
+    setenv("XDG_CONFIG_HOME", xdg_text.c_str(), 1);
+    fs::path nearest = sorvel::registry::scope_folder(Scope::local_machine);
+    while (!fs::exists(nearest)) nearest = nearest.parent_path();
+    const bool administrator = faccessat(AT_FDCWD, nearest.c_str(), W_OK, AT_EACCESS) == 0;
+    HKEY k = nullptr;
+    if (!administrator &&
+        RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSystemEnvironment, 0, KEY_SET_VALUE, &k) !=
+            ERROR_ACCESS_DENIED)
+      return 3;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Environment", 0, KEY_SET_VALUE, &k) != ERROR_SUCCESS)
+      return 4;
+    if (set_text(k, "Own", std::string("3", 2)) != ERROR_SUCCESS || RegCloseKey(k) != ERROR_SUCCESS)
+      return 5;
+    return 0;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(fs::is_empty(locked));
+  const auto v = values_of(xdg / "sorvel/registry/HKEY_CURRENT_USER/environment.key");
+  ASSERT_EQ(v.size(), 1u);
+  EXPECT_EQ(v[0].name, "Own");
 }
 
 // Without SORVEL_REGISTRY_ROOT the user's store lives in the configuration

@@ -2,8 +2,14 @@
 ## temporary folder (SORVEL_REGISTRY_ROOT).  What a call stored is read back
 ## from the key's text file, decoded here independently of the plug-in.
 
-%!function root = fresh_registry ()
-%!  root = tempname ();
+## A new, empty registry: a new temporary folder, or the folder "registry"
+## of the given one.
+%!function root = fresh_registry (parent)
+%!  if (nargin > 0)
+%!    root = fullfile (parent, "registry");
+%!  else
+%!    root = tempname ();
+%!  endif
 %!  mkdir (root);
 %!  setenv ("SORVEL_REGISTRY_ROOT", root);
 %!endfunction
@@ -60,12 +66,36 @@
 %!  endfor
 %!endfunction
 
-%!function out = octave_child (code, user)
-%!  cmd = sprintf ('"%s" --no-gui --norc --quiet --no-history --eval "addpath (''%s''); %s"', ...
-%!                 fullfile (OCTAVE_HOME (), "bin", "octave-cli"), fileparts (which ("vk_setenv")), code);
-%!  if (nargin > 1)
-%!    cmd = ["setpriv --reuid=" user " --regid=nogroup --clear-groups " cmd];
+## A folder for another user, which that user may read but not change: made
+## by mkdtemp in the system's temporary folder (not TMPDIR, which may be
+## private), mode 755 and owned by this user, with a copy of the plug-in
+## (mode 644), since the build folder may lie where the other user may not
+## enter.  The caller removes it.
+%!function shared = folder_for_other_user ()
+%!  [rc, shared] = system (sprintf ("mktemp -d '%s/sorvel_vk_setenv.XXXXXX'", P_tmpdir ()));
+%!  assert (rc, 0, shared);
+%!  shared = strtrim (shared);
+%!  [rc, out] = system (sprintf ("chmod 755 '%s' && install -m 644 '%s' '%s'", ...
+%!                               shared, which ("vk_setenv"), shared));
+%!  if (rc != 0)
+%!    confirm_recursive_rmdir (false, "local");
+%!    rmdir (shared, "s");
+%!    error ("no folder for the other user: %s", out);
 %!  endif
+%!endfunction
+
+## Runs code in a new Octave with the plug-in on its path and returns what it
+## printed.  As another user, the child starts in the folder `shared` made by
+## folder_for_other_user and loads the plug-in's copy there.
+%!function out = octave_child (code, user, shared)
+%!  mex = fileparts (which ("vk_setenv"));
+%!  prefix = "";
+%!  if (nargin > 1)
+%!    mex = shared;
+%!    prefix = sprintf ("cd '%s' && setpriv --reuid=%s --regid=nogroup --clear-groups ", shared, user);
+%!  endif
+%!  cmd = sprintf ('%s"%s" --no-gui --norc --quiet --no-history --eval "addpath (''%s''); %s"', ...
+%!                 prefix, fullfile (OCTAVE_HOME (), "bin", "octave-cli"), mex, code);
 %!  [rc, out] = system (cmd);
 %!  assert (rc, 0, out);
 %!  out = strtrim (out);
@@ -183,16 +213,34 @@
 %! assert (vk_setenv ("Back", ""), 1);
 
 ## A user without administrator rights may write the user's values but not
-## the machine's (access denied, -15).
+## the machine's (access denied, -15), also where the machine's store does not
+## exist and that user may not create it (without SORVEL_REGISTRY_ROOT, in
+## /var/lib/sorvel).
 %!test
 %! [~, uid] = system ("id -u");
 %! if (! strcmp (strtrim (uid), "0"))
 %!   warning ("skipped: the other user is started by root");
 %!   return;
 %! endif
-%! root = fresh_registry ();
-%! assert (vk_setenv ("Admin", "1", 1), 1);
-%! system (sprintf ("chown -R nobody '%s'", fullfile (root, "HKEY_CURRENT_USER")));
-%! assert (octave_child ("printf ('%g %g', vk_setenv ('Admin', '2', 1), vk_setenv ('Own', '3'))", "nobody"), "-15 1");
-%! assert (data_of (root, "system", "Admin"), [49 0]);
-%! assert (data_of (root, "user", "Own"), [51 0]);
+%! shared = folder_for_other_user ();
+%! unwind_protect
+%!   root = fresh_registry (shared);
+%!   assert (vk_setenv ("Admin", "1", 1), 1);
+%!   system (sprintf ("chown -R nobody '%s'", fullfile (root, "HKEY_CURRENT_USER")));
+%!   assert (octave_child ("printf ('%g %g', vk_setenv ('Admin', '2', 1), vk_setenv ('Own', '3'))", ...
+%!                         "nobody", shared), "-15 1");
+%!   assert (data_of (root, "system", "Admin"), [49 0]);
+%!   assert (data_of (root, "user", "Own"), [51 0]);
+%!
+%!   home = fullfile (shared, "home");
+%!   mkdir (home);
+%!   system (sprintf ("chown nobody '%s'", home));
+%!   code = sprintf (["unsetenv ('SORVEL_REGISTRY_ROOT'); unsetenv ('XDG_CONFIG_HOME'); " ...
+%!                    "setenv ('HOME', '%s'); printf ('%%g %%g', vk_setenv ('Machine', '1', 1), " ...
+%!                    "vk_setenv ('Mine', '2'))"], home);
+%!   assert (octave_child (code, "nobody", shared), "-15 1");
+%!   assert (data_of (fullfile (home, ".config", "sorvel", "registry"), "user", "Mine"), [50 0]);
+%! unwind_protect_cleanup
+%!   confirm_recursive_rmdir (false, "local");
+%!   rmdir (shared, "s");
+%! end_unwind_protect
