@@ -75,8 +75,11 @@ int run(int nlhs, int nrhs, const mxArray** prhs, HostBuilder& builder) {
   if (nlhs != 2) return uff::kOutputCount;
   const mxArray* p = prhs[0];
   if (!mxIsChar(p)) return uff::kNotChar;
+  // An array of no characters is an empty path whatever its extents (0 x 5,
+  // 0 x 2^40).  One that holds characters has at least as many as columns,
+  // so the buffer below is never larger than the input itself.
+  if (mxGetNumberOfElements(p) == 0) return uff::kEmptyPath;
   const size_t n = mxGetN(p);
-  if (n == 0) return uff::kEmptyPath;
   // All N characters, with room for the terminating NUL.
   std::string path(n + 1, '\0');
   if (mxGetString(p, path.data(), mwSize(n + 1)) != 0) return uff::kPathUnreadable;

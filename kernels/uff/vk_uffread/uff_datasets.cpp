@@ -133,41 +133,84 @@ struct Layout {
     for (int k = 0; k < col; ++k) c += field_width(k);
     return c;
   }
+  // Text: columns of one value's fields.
+  int64_t text_bytes() const { return (even ? 0 : 13) + (complex ? 2 : 1) * (dbl ? 20 : 13); }
   // Binary: bytes of one value.
   int64_t value_bytes() const { return (even ? 0 : 4) + (complex ? 2 : 1) * (dbl ? 8 : 4); }
   ElementClass cls() const { return dbl ? ElementClass::f64 : ElementClass::f32; }
 };
 
-// The text value block: n values in one read.
-int read_text_values(Context& c, const Layout& lay, int64_t n, float* x, void* data) {
-  const int per = lay.per_value(), per_line = lay.per_line(), nd = lay.complex ? 2 : 1;
-  size_t col[8], width[8];
-  for (int k = 0; k < per_line; ++k) {
-    col[k] = lay.field_col(k);
-    width[k] = lay.field_width(k);
-  }
-  std::string_view line;
-  int at = per_line;  // field of the current line
-  if (n == 0) return consume_line(c) ? kStored : kReadError;
-  for (int64_t k = 0; k < n; ++k) {
-    for (int comp = 0; comp < per; ++comp) {
-      if (at == per_line) {
-        if (!next_line(c, line)) return kReadError;
-        at = 0;
-      }
-      const std::string_view f = columns(line, col[at], width[at]);
-      ++at;
-      bool ok;
-      if (!lay.even && comp == 0) {
-        ok = parse_real(f, 5, 0, x[k]);
-      } else {
-        const int64_t i = k * nd + comp - (lay.even ? 0 : 1);
-        ok = lay.dbl ? parse_real(f, 12, 0, static_cast<double*>(data)[i])
-                     : parse_real(f, 5, 0, static_cast<float*>(data)[i]);
-      }
-      if (!ok) return kReadError;
+// The text value block, read as one read of n values continued on the
+// following lines as needed; the values may be taken in several runs.
+class TextValues {
+ public:
+  TextValues(Context& c, const Layout& lay)
+      : c_(c), lay_(lay), per_(lay.per_value()), per_line_(lay.per_line()),
+        nd_(lay.complex ? 2 : 1) {
+    for (int k = 0; k < per_line_; ++k) {
+      col_[k] = lay.field_col(k);
+      width_[k] = lay.field_width(k);
     }
   }
+  // Values k0 to k1 - 1: the abscissa of value k into x[k] (uneven spacing),
+  // its ordinate parts into data from element k * (1 or 2).  A block of no
+  // values (k1 = 0) still consumes one line.  False at the end of the file
+  // or on a read error.
+  bool read(int64_t k0, int64_t k1, float* x, void* data) {
+    if (k1 == 0) return consume_line(c_);
+    for (int64_t k = k0; k < k1; ++k) {
+      for (int comp = 0; comp < per_; ++comp) {
+        if (at_ == per_line_) {
+          if (!next_line(c_, line_)) return false;
+          at_ = 0;
+        }
+        const std::string_view f = columns(line_, col_[at_], width_[at_]);
+        ++at_;
+        bool ok;
+        if (!lay_.even && comp == 0) {
+          ok = parse_real(f, 5, 0, x[k]);
+        } else {
+          const int64_t i = k * nd_ + comp - (lay_.even ? 0 : 1);
+          ok = lay_.dbl ? parse_real(f, 12, 0, static_cast<double*>(data)[i])
+                        : parse_real(f, 5, 0, static_cast<float*>(data)[i]);
+        }
+        if (!ok) return false;
+      }
+    }
+    return true;
+  }
+
+ private:
+  Context& c_;
+  const Layout lay_;
+  const int per_, per_line_, nd_;
+  size_t col_[8], width_[8];
+  std::string_view line_;
+  int at_ = per_line_;  // field of the current line
+};
+
+// A text block whose count its bytes could hold only in lines shorter than
+// their layout (the missing fields read 0): the values go into buffers that
+// grow with what the file holds, and the arrays are made once all n are read.
+int read_text_values_first(Context& c, const Layout& lay, int64_t n, ArrayRef& xa,
+                           ArrayRef& da) {
+  const size_t bytes = (lay.dbl ? 8 : 4) * (lay.complex ? 2 : 1);  // of one ordinate
+  std::vector<float> xs;
+  std::vector<unsigned char> ds;
+  TextValues values(c, lay);
+  int64_t have = 0, room = std::max<int64_t>(1, c.view.remaining() / lay.text_bytes());
+  while (have < n) {
+    const int64_t m = std::min(n, room);
+    if (!lay.even) xs.resize(size_t(m));
+    ds.resize(size_t(m) * bytes);
+    if (!values.read(have, m, xs.data(), ds.data())) return kReadError;
+    have = m;
+    room = 2 * m;
+  }
+  xa = c.builder.array(n, 1, ElementClass::f32, false, false);
+  da = c.builder.array(n, 1, lay.cls(), lay.complex, false);
+  if (!lay.even) std::memcpy(xa.data, xs.data(), xs.size() * sizeof(float));
+  std::memcpy(da.data, ds.data(), ds.size());
   return kStored;
 }
 
@@ -322,16 +365,27 @@ int readDataset58(Context& c, const Header& h, Dataset& out) {
 
   Value xv = number(0), dv = number(0);
   if (!c.header_only) {
-    // Every element of both is written below.
-    ArrayRef xa = c.builder.array(n, 1, ElementClass::f32, false, false);
-    ArrayRef da = c.builder.array(n, 1, lay.cls(), lay.complex, false);
+    // Every element of both is written below.  The arrays are made at once
+    // when the bytes can hold the n values in full fields, as every writer
+    // lays them out; a text block claiming more is read first.
+    ArrayRef xa, da;
+    int s;
+    if (binary || n <= left / lay.text_bytes()) {
+      xa = c.builder.array(n, 1, ElementClass::f32, false, false);
+      da = c.builder.array(n, 1, lay.cls(), lay.complex, false);
+      float* x = static_cast<float*>(xa.data);
+      if (binary)
+        s = read_binary_values(c, lay, *fmt, p, n, x, da.data);
+      else
+        s = TextValues(c, lay).read(0, n, x, da.data) ? kStored : kReadError;
+    } else {
+      s = read_text_values_first(c, lay, n, xa, da);
+    }
+    if (s != kStored) return s;
     float* x = static_cast<float*>(xa.data);
     // n fits 32 bits: the index converts to double in vector registers.
     if (even)
       for (int32_t k = 0; k < int32_t(n); ++k) x[k] = float(x0 + double(k) * dx);
-    const int s = binary ? read_binary_values(c, lay, *fmt, p, n, x, da.data)
-                         : read_text_values(c, lay, n, x, da.data);
-    if (s != kStored) return s;
     xv = array(xa);
     dv = array(da);
   } else if (!binary) {

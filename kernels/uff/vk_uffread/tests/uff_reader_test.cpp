@@ -263,6 +263,68 @@ TEST(UffFunction, CountsBeyondTheFile) {
   EXPECT_EQ(r.datasets.size(), 1u);
 }
 
+// Dataset 58 of one reader code whose record 7 claims n values and whose
+// value block is `block`.
+std::string with_block(int format, int even, int n, const std::string& block) {
+  std::string s = dataset58(ramp(format, even, 1));  // one value line
+  const std::string rec7 = fmt("%10d%10d%10d", format, 1, even);
+  s.replace(s.find(rec7), rec7.size(), fmt("%10d%10d%10d", format, n, even));
+  const size_t end = s.rfind("    -1");
+  const size_t start = s.rfind('\n', end - 2) + 1;
+  return s.replace(start, end - start, block);
+}
+
+// A text count that the bytes left hold only if the lines are shorter than
+// their layout: a claim the file does not bear out never reaches the
+// builder (the bytes left pass the count of at least one byte per value).
+TEST(UffFunction, TextCountsBeyondFullFields) {
+  std::string later = "    -1\n  2414\n";
+  for (int k = 0; k < 2000; ++k) later += "A later dataset's line of text, not numbers\n";
+  for (int format : {2, 4, 5, 6}) {
+    for (int even : {1, 0}) {
+      Function f = ramp(format, even, 7);
+      std::string bytes = dataset58(f);
+      const std::string rec7 = fmt("%10d%10d%10d", format, 7, even);
+      bytes.replace(bytes.find(rec7), rec7.size(), fmt("%10d%10d%10d", format, 50000, even));
+      bytes = dataset151() + bytes + later;
+      ASSERT_LT(50000, int64_t(later.size()));
+      const Result r = read_bytes(bytes);
+      SCOPED_TRACE(testing::Message() << "format " << format << " even " << even);
+      EXPECT_EQ(r.status, kReadError);
+      EXPECT_EQ(r.datasets.size(), 1u);
+      EXPECT_EQ(r.arrays.largest, 0u);
+    }
+  }
+  // Such lines do hold the values: missing fields read 0.  Code 1 with one
+  // value on each line of six fields, code 8 with only the abscissa of each
+  // value.
+  std::string block1, block8;
+  for (int j = 0; j < 50; ++j) {
+    block1 += fmt("%13.5E", j + 1.0) + "\n";
+    block8 += fmt("%13.5E", j * 1.5 - 2) + "\r\n";
+  }
+  Result r = read_bytes(with_block(2, 1, 300, block1) + dataset164());
+  ASSERT_EQ(r.status, kStored);
+  ASSERT_EQ(r.datasets.size(), 2u);
+  const ArrayRef& d1 = field(r.datasets[0], "data").array;
+  ASSERT_EQ(d1.rows, 300);
+  for (int k = 0; k < 300; ++k) {
+    EXPECT_EQ(static_cast<const float*>(d1.data)[k], k % 6 ? 0.0f : float(k / 6 + 1)) << k;
+    EXPECT_EQ(arr<float>(r.datasets[0], "x")[k], float(0.5 + k * 0.25)) << k;
+  }
+  r = read_bytes(with_block(6, 0, 50, block8));
+  ASSERT_EQ(r.status, kStored);
+  const ArrayRef& d8 = field(r.datasets[0], "data").array;
+  ASSERT_EQ(d8.rows, 50);
+  EXPECT_EQ(d8.cls, ElementClass::f64);
+  EXPECT_TRUE(d8.complex);
+  for (int k = 0; k < 50; ++k) {
+    EXPECT_EQ(arr<float>(r.datasets[0], "x")[k], float(k * 1.5 - 2)) << k;
+    EXPECT_EQ(static_cast<const double*>(d8.data)[2 * k], 0.0) << k;
+    EXPECT_EQ(static_cast<const double*>(d8.data)[2 * k + 1], 0.0) << k;
+  }
+}
+
 // The two bytes after a binary block are its line end; a block that ends
 // the file without them cannot be passed over.
 TEST(UffFunction, SwitchBackAfterBlock) {

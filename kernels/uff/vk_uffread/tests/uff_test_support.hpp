@@ -2,6 +2,7 @@
 // Test support for the reading core: a builder over plain memory, field
 // lookup, and writers of small .unv files (text lines and binary numbers in
 // every format the reader decodes).  Shared by the unit tests and the fuzzer.
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdint>
@@ -31,12 +32,13 @@ inline size_t element_bytes(ElementClass c) {
 
 // Arrays in memory; stored datasets kept in order.  Arrays the reader
 // fills itself start as all-ones bytes (NaN), so that an element it leaves
-// unwritten shows.
+// unwritten shows.  `largest` is the size in bytes of the largest array asked for.
 class MemoryBuilder final : public Builder {
  public:
   ArrayRef array(int64_t rows, int64_t cols, ElementClass cls, bool complex, bool zero) override {
     if (rows < 0 || cols < 0) throw std::logic_error("negative extent");
     const size_t n = size_t(rows) * size_t(cols) * element_bytes(cls) * (complex ? 2 : 1);
+    largest = std::max(largest, n);
     storage_.push_back(std::make_unique<unsigned char[]>(n + 1));
     std::memset(storage_.back().get(), zero ? 0 : 0xFF, n + 1);
     return {storage_.back().get(), nullptr, rows, cols, cls, complex};
@@ -44,6 +46,7 @@ class MemoryBuilder final : public Builder {
   void store(Dataset& d) override { datasets.push_back(std::move(d)); }
 
   std::vector<Dataset> datasets;
+  size_t largest = 0;
 
  private:
   std::vector<std::unique_ptr<unsigned char[]>> storage_;

@@ -45,10 +45,11 @@
 %! assert ({s, d}, {-5, "Input is not of type char."});
 %! [s, d] = vk_uffread ({f});
 %! assert ({s, d}, {-5, "Input is not of type char."});
-%! [s, d] = vk_uffread ("");
-%! assert ({s, d}, {-1, "Empty filepath input."});
-%! [s, d] = vk_uffread (char (zeros (3, 0)));
-%! assert ({s, d}, {-1, "Empty filepath input."});
+%! ## No characters, whatever the extents: nothing is sized by the columns.
+%! for e = {"", char(zeros (3, 0)), char(zeros (0, 5)), char(zeros (0, 2^40)), char(zeros (2, 0, 3))}
+%!   [s, d] = vk_uffread (e{1});
+%!   assert ({s, d}, {-1, "Empty filepath input."}, mat2str (size (e{1})));
+%! endfor
 %! [s, d] = vk_uffread ([f; f]);        # more characters than columns
 %! assert ({s, d}, {-2, "Could not read filepath."});
 %! [s, d] = vk_uffread ("/nonexistent/dir/file.unv");
