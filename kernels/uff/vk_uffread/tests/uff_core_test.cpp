@@ -515,14 +515,19 @@ TEST(UffBinary, SameBitsAsLdexpReference) {
       uff_test::store_word(c.format, words[i], c.bytes, &raw[1 + b * i]);
       want[i] = c.bytes == 4 ? bits_of(c.ref4(uint32_t(words[i]))) : bits_of(c.ref8(words[i]));
     }
+    // The separate block in two parts, of lengths that are no multiple of
+    // any run or vector length.
+    const size_t k = 1001;
     std::vector<float> out4(n), in4(n);
     std::vector<double> out8(n), in8(n);
     if (c.bytes == 4) {
-      decode4(c.format, &raw[1], out4.data(), n);
+      decode4(c.format, &raw[1], out4.data(), k);
+      decode4(c.format, &raw[1 + b * k], out4.data() + k, n - k);
       std::memcpy(in4.data(), &raw[1], b * n);
       decode4(c.format, in4.data(), in4.data(), n);
     } else {
-      decode8(c.format, &raw[1], out8.data(), n);
+      decode8(c.format, &raw[1], out8.data(), k);
+      decode8(c.format, &raw[1 + b * k], out8.data() + k, n - k);
       std::memcpy(in8.data(), &raw[1], b * n);
       decode8(c.format, in8.data(), in8.data(), n);
     }
