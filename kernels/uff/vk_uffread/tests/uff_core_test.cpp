@@ -2,6 +2,7 @@
 // rules, the line view and the binary number formats.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "uff_binary.hpp"
@@ -408,6 +410,171 @@ TEST(UffBinary, RoundTripEveryFormat) {
     decode8(f, bd.data(), reinterpret_cast<double*>(bd.data()), n);
     EXPECT_EQ(0, std::memcmp(bs.data(), xs.data(), 4 * n));
     EXPECT_EQ(0, std::memcmp(bd.data(), xd.data(), 8 * n));
+  }
+}
+
+// The conversions as they were first written, on libm's ldexp: the decoders
+// must give the very same bits for every pattern.
+namespace ldexp_reference {
+
+float vax_f(uint32_t w) {
+  const int e = int((w >> 23) & 0xFF);
+  const bool negative = (w >> 31) != 0;
+  if (e == 0) return negative ? std::numeric_limits<float>::quiet_NaN() : 0.0f;
+  const double m = std::ldexp(double((w & 0x7FFFFFu) | 0x800000u), e - 128 - 24);
+  return float(negative ? -m : m);
+}
+
+double vax_d(uint64_t w) {
+  const int e = int((w >> 55) & 0xFF);
+  const bool negative = (w >> 63) != 0;
+  if (e == 0) return negative ? std::numeric_limits<double>::quiet_NaN() : 0.0;
+  const uint64_t m = (w & ((uint64_t(1) << 55) - 1)) | (uint64_t(1) << 55);
+  uint64_t r = m >> 3;
+  const uint64_t rest = m & 7;
+  if (rest > 4 || (rest == 4 && (r & 1))) ++r;
+  const double v = std::ldexp(double(r), e - 128 - 53);
+  return negative ? -v : v;
+}
+
+float ibm_s(uint32_t w) {
+  const bool negative = (w >> 31) != 0;
+  const uint32_t f = w & 0xFFFFFFu;
+  const int e = int((w >> 24) & 0x7F);
+  const double v = f == 0 ? 0.0 : std::ldexp(double(f), 4 * (e - 64) - 24);
+  return float(negative ? -v : v);
+}
+
+double ibm_d(uint64_t w) {
+  const bool negative = (w >> 63) != 0;
+  const uint64_t f = w & ((uint64_t(1) << 56) - 1);
+  const int e = int((w >> 56) & 0x7F);
+  const double v = f == 0 ? 0.0 : std::ldexp(double(f), 4 * (e - 64) - 56);
+  return negative ? -v : v;
+}
+
+}  // namespace ldexp_reference
+
+template <class T>
+auto bits_of(T v) {
+  std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t> b;
+  std::memcpy(&b, &v, sizeof b);
+  return b;
+}
+
+// Bit patterns of one format: every exponent with both signs and fractions
+// of every kind (zero, all ones, one bit, random, random with leading zeros
+// as unnormalised IBM fractions have them, random with each ending of the
+// bits that rounding looks at).
+std::vector<uint64_t> sweep_patterns(int bytes, int exponent_bits, std::mt19937_64& rng) {
+  const int bits = 8 * bytes, fraction_bits = bits - 1 - exponent_bits;
+  const uint64_t fmask = (uint64_t(1) << fraction_bits) - 1;
+  std::vector<uint64_t> out;
+  for (uint64_t sign = 0; sign < 2; ++sign) {
+    for (uint64_t e = 0; e < (uint64_t(1) << exponent_bits); ++e) {
+      const uint64_t head = (sign << (bits - 1)) | (e << fraction_bits);
+      std::vector<uint64_t> fr = {0, 1, fmask, fmask >> 1, uint64_t(1) << (fraction_bits - 1),
+                                  uint64_t(1) << (fraction_bits - 4)};
+      for (int k = 0; k < 300; ++k) {
+        const uint64_t r = rng() & fmask;
+        fr.push_back(r);
+        fr.push_back(r >> (rng() % fraction_bits));
+        fr.push_back((r & ~uint64_t(15)) | (rng() % 16));
+        fr.push_back(((r >> (rng() % fraction_bits)) & ~uint64_t(7)) | 4);
+      }
+      for (uint64_t f : fr) out.push_back(head | f);
+    }
+  }
+  std::shuffle(out.begin(), out.end(), rng);
+  return out;
+}
+
+// Every pattern of the sweep, one number at a time and as one block (from a
+// source at an odd address, and in place), against the reference.
+TEST(UffBinary, SameBitsAsLdexpReference) {
+  std::mt19937_64 rng(58);
+  struct Case {
+    NumberFormat format;
+    int bytes, exponent_bits;
+    float (*ref4)(uint32_t);
+    double (*ref8)(uint64_t);
+  };
+  const Case cases[] = {
+      {NumberFormat::vax, 4, 8, ldexp_reference::vax_f, nullptr},
+      {NumberFormat::vax, 8, 8, nullptr, ldexp_reference::vax_d},
+      {NumberFormat::ibm, 4, 7, ldexp_reference::ibm_s, nullptr},
+      {NumberFormat::ibm, 8, 7, nullptr, ldexp_reference::ibm_d},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "format " << int(c.format) << ", " << c.bytes << " bytes");
+    const std::vector<uint64_t> words = sweep_patterns(c.bytes, c.exponent_bits, rng);
+    const size_t n = words.size(), b = size_t(c.bytes);
+    std::vector<unsigned char> raw(b * n + 1);
+    std::vector<uint64_t> want(n);
+    for (size_t i = 0; i < n; ++i) {
+      uff_test::store_word(c.format, words[i], c.bytes, &raw[1 + b * i]);
+      want[i] = c.bytes == 4 ? bits_of(c.ref4(uint32_t(words[i]))) : bits_of(c.ref8(words[i]));
+    }
+    // The separate block in two parts, of lengths that are no multiple of
+    // any run or vector length.
+    const size_t k = 1001;
+    std::vector<float> out4(n), in4(n);
+    std::vector<double> out8(n), in8(n);
+    if (c.bytes == 4) {
+      decode4(c.format, &raw[1], out4.data(), k);
+      decode4(c.format, &raw[1 + b * k], out4.data() + k, n - k);
+      std::memcpy(in4.data(), &raw[1], b * n);
+      decode4(c.format, in4.data(), in4.data(), n);
+    } else {
+      decode8(c.format, &raw[1], out8.data(), k);
+      decode8(c.format, &raw[1 + b * k], out8.data() + k, n - k);
+      std::memcpy(in8.data(), &raw[1], b * n);
+      decode8(c.format, in8.data(), in8.data(), n);
+    }
+    size_t wrong = 0;
+    for (size_t i = 0; i < n && wrong < 10; ++i) {
+      const uint64_t one = c.bytes == 4 ? bits_of(decode4(c.format, &raw[1 + b * i]))
+                                        : bits_of(decode8(c.format, &raw[1 + b * i]));
+      const uint64_t block = c.bytes == 4 ? bits_of(out4[i]) : bits_of(out8[i]);
+      const uint64_t inplace = c.bytes == 4 ? bits_of(in4[i]) : bits_of(in8[i]);
+      if (one != want[i] || block != want[i] || inplace != want[i]) {
+        ++wrong;
+        ADD_FAILURE() << std::hex << "pattern 0x" << words[i] << ": reference 0x" << want[i]
+                      << ", one 0x" << one << ", block 0x" << block << ", in place 0x" << inplace;
+      }
+    }
+  }
+}
+
+// The corners in a block: the first, the last and isolated numbers of a long
+// block take the slow path among ordinary ones.
+TEST(UffBinary, RareNumbersInsideLongBlocks) {
+  const uint32_t ordinary_vax = 0x40800000u, ordinary_ibm = 0x41100000u;
+  struct Case {
+    NumberFormat format;
+    uint32_t ordinary, rare;
+    float (*ref)(uint32_t);
+  };
+  const Case cases[] = {
+      {NumberFormat::vax, ordinary_vax, 0x00812345u, ldexp_reference::vax_f},  // subnormal
+      {NumberFormat::vax, ordinary_vax, 0x80001234u, ldexp_reference::vax_f},  // reserved
+      {NumberFormat::ibm, ordinary_ibm, 0x7FFFFFFFu, ldexp_reference::ibm_s},  // overflow
+      {NumberFormat::ibm, ordinary_ibm, 0x2100FFFFu, ldexp_reference::ibm_s},  // subnormal
+      {NumberFormat::ibm, ordinary_ibm, 0x80000001u, ldexp_reference::ibm_s},  // to -0
+  };
+  for (const Case& c : cases) {
+    for (size_t n : {size_t(1), size_t(7), size_t(1000), size_t(4099)}) {
+      for (size_t at : {size_t(0), n / 2, n - 1}) {
+        std::vector<float> v(n);
+        for (size_t i = 0; i < n; ++i)
+          uff_test::store_word(c.format, i == at ? c.rare : c.ordinary, 4,
+                               reinterpret_cast<unsigned char*>(&v[i]));
+        decode4(c.format, v.data(), v.data(), n);
+        for (size_t i = 0; i < n; ++i)
+          ASSERT_EQ(bits_of(v[i]), bits_of(c.ref(i == at ? c.rare : c.ordinary)))
+              << std::hex << c.rare << " at " << std::dec << at << " of " << n << ", element " << i;
+      }
+    }
   }
 }
 
