@@ -14,15 +14,25 @@ function(sorvel_add_gtest name)
   add_test(NAME ${name} COMMAND ${name})
 endfunction()
 
-# sorvel_add_octave_test(<name> <file.m> [PATHS <dirs...>])
+# sorvel_add_octave_test(<name> <file.m> [PATHS <dirs...>] [ENVIRONMENT <VAR=value...>]
+#                        [ADDRESS_SPACE_KB <kb>] [TIMEOUT <seconds>])
 # Runs the %!test blocks of <file.m> with the plug-ins of build/mex, and of
-# any further directories given, on the path.
+# any further directories given, on the path; with the variables given set,
+# and with ADDRESS_SPACE_KB under that limit of the address space
+# (ulimit -v).
 function(sorvel_add_octave_test name file)
-  cmake_parse_arguments(T "" "" "PATHS" ${ARGN})
+  cmake_parse_arguments(T "" "ADDRESS_SPACE_KB;TIMEOUT" "PATHS;ENVIRONMENT" ${ARGN})
   get_filename_component(path ${file} ABSOLUTE)
   list(JOIN T_PATHS ":" extra)
-  add_test(NAME ${name}
-           COMMAND ${OCTAVE_CLI} --no-gui --norc --quiet --no-history
-                   ${SORVEL_OCTAVE_RUNNER} ${SORVEL_MEX_DIR} ${SORVEL_OCTAVE_LIB} ${path} ${extra})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "OMP_NUM_THREADS=4")
+  set(command ${OCTAVE_CLI} --no-gui --norc --quiet --no-history
+              ${SORVEL_OCTAVE_RUNNER} ${SORVEL_MEX_DIR} ${SORVEL_OCTAVE_LIB} ${path} ${extra})
+  if(T_ADDRESS_SPACE_KB)
+    set(command sh -c "ulimit -v ${T_ADDRESS_SPACE_KB} && exec \"$@\"" sh ${command})
+  endif()
+  add_test(NAME ${name} COMMAND ${command})
+  set(environment OMP_NUM_THREADS=4 ${T_ENVIRONMENT})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
+  if(T_TIMEOUT)
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
+  endif()
 endfunction()
