@@ -10,9 +10,10 @@ namespace {
 
 template <class T>
 void columns(T* x, int64_t M, int64_t N, T* y, int64_t k, bool parallel, auto run) {
+  if (M < 1 || N < 1) return;  // nothing to compute, however many columns of none
   if (k < 1 || k > N) {
     if (parallel) array::column_runs(x, y, M, N, array::kMathBytesPerElement, run);
-    else if (M > 0 && N > 0) run(x, y, M * N);
+    else run(x, y, M * N);
     return;
   }
   for (int64_t j = 1; j <= N; ++j)

@@ -14,13 +14,15 @@ void COMPUTE(cplx* blockSpectra, const double& avgWeight, const int32_t* refChan
   const int64_t m = M, n = N, l = L;
   const double a = avgWeight;
   cplx* X = blockSpectra;
+  // No line or no channel: nothing is read or written (L <= M).
+  if (m < 1 || n < 1) return;
 
   // 1. The caller's block spectra become X/M, in place; every later step
   // reads the scaled values.
   steps::scale_in_place(X, m * n, 1.0 / double(m));
 
   // 2. Running cross-spectra of every channel against r, X(:, k) conj(X(:, r)).
-  const int32_t r = (m >= 1 && n >= 1) ? refChannel[0] : 1;
+  const int32_t r = refChannel[0];
   reference::cross_average(X, m, n, r, crossSpectraAvg, a);
 
   // 3. One-sided power of the block; 4. running two-sided auto-spectra.

@@ -16,6 +16,8 @@ void DFT(const double* timeBlocks, cplx* blockSpectra, double* powerSpectraAvg,
   const int64_t m = M, n = N, l = L;
   const double a = avgWeight;
   const int32_t r = refChannel;
+  // No line or no channel: nothing is read or written (L <= M).
+  if (m < 1 || n < 1) return;
 
   // 1-2. Block spectra, scaled by 1/M, the upper half mirrored column by column.
   dsp::block_transform(timeBlocks, blockSpectra, m, n, 1.0 / double(m));
