@@ -83,3 +83,22 @@
 %!   assert (probe ("text", ""), 0);
 %!   fail ([p{1} ' ("text", 65)'], "char array");
 %! endfor
+
+## The frame's data address itself refuses a value that holds no data (the
+## host would end the process): an error of the plug-in, and Octave lives.
+%!test
+%! for p = {"host_probe_730", "host_probe_800"}
+%!   probe = str2func (p{1});
+%!   assert (probe ("data", [1 2]), 1);
+%!   assert (probe ("data", "ab"), 1);
+%!   assert (probe ("data", true), 1);
+%!   for v = {@sin, struct("a", 1), {1, 2}, containers.Map()}
+%!     id = "";
+%!     try
+%!       probe ("data", v{1});
+%!     catch err
+%!       id = err.identifier;
+%!     end_try_catch
+%!     assert (id, [p{1} ":internal_error"]);
+%!   endfor
+%! endfor

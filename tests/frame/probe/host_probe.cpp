@@ -6,7 +6,8 @@
 // requested, every further slot gets a scalar holding its slot number.
 // host_probe("check", x, class, need) checks x as the gateways' input
 // accessor does and returns its first element; host_probe("text", s) returns
-// the characters of s as read by the accessor.
+// the characters of s as read by the accessor.  host_probe("data", v) asks
+// for the data address of v without any check of its class.
 #include <string>
 
 #include "sorvel/entry.hpp"
@@ -66,6 +67,9 @@ SORVEL_EXPORT void MEXFUNCTION(const int* nlhs, mxArray** plhs, const int* nrhs,
     const std::string t = in.text(2, "s");
     a = sorvel::host::new_scalar(double(t.size()));
     if (t != std::string(mxArrayToString(prhs[1]))) a = sorvel::host::new_scalar(-1);
+  } else if (kind == "data") {
+    // Straight to the frame's data address, past every accessor's check.
+    a = sorvel::host::new_scalar(sorvel::host::real_data(prhs[1]) != nullptr);
   } else if (kind == "scalar") {
     a = sorvel::host::new_scalar(mxGetScalar(prhs[1]));
   } else {

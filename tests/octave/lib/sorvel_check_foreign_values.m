@@ -6,7 +6,8 @@
 ## its first or last cell) replaced by the value.  Each such call must be
 ## refused with an identifier "@var{prefix}:...", or, for a plug-in that
 ## never raises, end with a status other than 1; in a slot that takes any
-## value it must behave as @code{r.check_any} says.  No call may change an
+## value it must behave as @code{r.check_any} says.  A refusal must be the
+## slot's own check, not the frame's last guard ("...:internal_error").  No call may change an
 ## array it was given, nor leave anything outside its arguments where it
 ## was refused.  Before each call a line names it, so that a call that ends
 ## the process is known.  Returns what went wrong, one text per call
@@ -72,6 +73,9 @@ function failures = sorvel_check_foreign_values (r)
       elseif (! strncmp (err.identifier, [r.prefix ":"], numel (r.prefix) + 1))
         problems{end + 1} = sprintf ("raised '%s' (%s), want %s:...", err.identifier, err.message,
                                      r.prefix);
+      elseif (strcmp (err.identifier, [r.prefix ":internal_error"]))
+        ## The frame's last guard, not the slot's own check, stopped the call.
+        problems{end + 1} = sprintf ("refused only as %s (%s)", err.identifier, err.message);
       endif
       if (! isempty (changed))
         problems{end + 1} = sprintf ("changed input %s", mat2str (changed));
