@@ -5,6 +5,7 @@
 
 #include "sorvel/entry.hpp"
 #include "sorvel/host.hpp"
+#include "sorvel/memory.hpp"
 
 SORVEL_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   std::string id, message;
@@ -13,6 +14,9 @@ SORVEL_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArra
     return;
   } catch (const sorvel::host::HostError& e) {
     id = e.id();
+    message = e.what();
+  } catch (const sorvel::OutOfMemory& e) {
+    id = SORVEL_KERNEL_NAME ":out_of_memory";
     message = e.what();
   } catch (const std::bad_alloc&) {
     id = SORVEL_KERNEL_NAME ":out_of_memory";

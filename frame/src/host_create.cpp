@@ -33,9 +33,10 @@ size_t element_size(mxClassID cls) {
 
 mwSize extent(int64_t n) { return n > 0 ? mwSize(n) : 0; }
 
-mxArray* checked(mxArray* a) {
-  if (!a) throw std::bad_alloc();
-  return a;
+// The bytes of data of a rows x cols array of class cls (both parts of a
+// complex one).
+ByteCount data_bytes(int64_t rows, int64_t cols, mxClassID cls, bool complex) {
+  return bytes_of({extent(rows), extent(cols), element_size(cls), complex ? 2u : 1u});
 }
 
 // Asks the system to back the large, still untouched data of a new array
@@ -65,21 +66,23 @@ mxClassID class_id(const char* name) {
 }
 
 mxArray* new_real(int64_t rows, int64_t cols, mxClassID cls) {
-  return checked(mxCreateNumericMatrix(extent(rows), extent(cols), cls, mxREAL));
+  return created(data_bytes(rows, cols, cls, false),
+                 [&] { return mxCreateNumericMatrix(extent(rows), extent(cols), cls, mxREAL); });
 }
 
 namespace {
 
 mxArray* complex_array(int64_t rows, int64_t cols, mxClassID cls, bool zero) {
+  const ByteCount bytes = data_bytes(rows, cols, cls, true);
 #if MX_HAS_INTERLEAVED_COMPLEX
   const mwSize m = extent(rows), n = extent(cols);
-  mxArray* a = checked(mxCreateNumericMatrix(0, 0, cls, mxCOMPLEX));
-  const size_t count = size_t(m) * size_t(n);
-  if (count > 0) {
-    const size_t bytes = element_size(cls);
-    void* d = zero ? mxCalloc(2 * count, bytes) : mxMalloc(2 * count * bytes);
-    if (!d) throw std::bad_alloc();
-    if (!zero) prefer_huge_pages(d, 2 * count * bytes);
+  const size_t size = checked_bytes(bytes, kOutputArray);
+  mxArray* a = created(0, [&] { return mxCreateNumericMatrix(0, 0, cls, mxCOMPLEX); });
+  if (size > 0) {
+    void* d = created(bytes, [&] {
+      return zero ? mxCalloc(size / element_size(cls), element_size(cls)) : mxMalloc(size);
+    });
+    if (!zero) prefer_huge_pages(d, size);
     // The host's setters answer 0 even when they succeed: not tested.
     if (cls == mxSINGLE_CLASS)
       mxSetComplexSingles(a, static_cast<mxComplexSingle*>(d));
@@ -91,7 +94,8 @@ mxArray* complex_array(int64_t rows, int64_t cols, mxClassID cls, bool zero) {
   return a;
 #else
   (void)zero;
-  return checked(mxCreateNumericMatrix(extent(rows), extent(cols), cls, mxCOMPLEX));
+  return created(bytes,
+                 [&] { return mxCreateNumericMatrix(extent(rows), extent(cols), cls, mxCOMPLEX); });
 #endif
 }
 
@@ -102,8 +106,11 @@ mxArray* new_complex(int64_t rows, int64_t cols, mxClassID cls) {
 }
 
 mxArray* new_real_uninit(int64_t rows, int64_t cols, mxClassID cls) {
-  mxArray* a = checked(mxCreateUninitNumericMatrix(extent(rows), extent(cols), cls, mxREAL));
-  prefer_huge_pages(real_data(a), size_t(extent(rows)) * size_t(extent(cols)) * element_size(cls));
+  const ByteCount bytes = data_bytes(rows, cols, cls, false);
+  mxArray* a = created(bytes, [&] {
+    return mxCreateUninitNumericMatrix(extent(rows), extent(cols), cls, mxREAL);
+  });
+  prefer_huge_pages(real_data(a), size_t(bytes));
   return a;
 }
 
@@ -111,7 +118,9 @@ mxArray* new_complex_uninit(int64_t rows, int64_t cols, mxClassID cls) {
   return complex_array(rows, cols, cls, false);
 }
 
-mxArray* new_scalar(double v) { return checked(mxCreateDoubleScalar(v)); }
+mxArray* new_scalar(double v) {
+  return created(sizeof(double), [&] { return mxCreateDoubleScalar(v); });
+}
 
 bool holds_data(const mxArray* a) { return mxIsNumeric(a) || mxIsLogical(a) || mxIsChar(a); }
 

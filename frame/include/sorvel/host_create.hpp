@@ -9,12 +9,36 @@
 // Complex arrays: under the interleaved interface the host's own creators
 // allocate half the bytes a complex array needs, so complex arrays are made
 // real-empty and handed zeroed interleaved data of the right size instead.
+//
+// An array the host cannot allocate throws OutOfMemory naming the bytes of
+// its data, whatever the host does about it itself (raise its own error or
+// answer null); sizes whose bytes the host's arithmetic would wrap are never
+// asked for.
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 
 #include "mex.h"
+#include "sorvel/memory.hpp"
 
 namespace sorvel::host {
+
+inline constexpr const char* kOutputArray = "an output array";
+
+// make(), a host call that creates an array with `bytes` bytes of data (or
+// allocates them): its answer; the host's own error, or a null answer,
+// becomes OutOfMemory.
+template <class Make>
+auto created(ByteCount bytes, Make make) -> decltype(make()) {
+  checked_bytes(bytes, kOutputArray);
+  decltype(make()) a = nullptr;
+  try {
+    a = make();
+  } catch (const std::exception&) {
+  }
+  if (!a) throw OutOfMemory(bytes, kOutputArray);
+  return a;
+}
 
 // The class id of "double", "single", "int8", "int16", "int32", "int64",
 // "uint8", "uint16", "uint32", "uint64", "char" or "logical"; mxUNKNOWN_CLASS

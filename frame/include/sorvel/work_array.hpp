@@ -2,12 +2,13 @@
 // Work memory of one call: n elements on the heap, aligned to 64 bytes,
 // obtained by the gateway before the routine runs and released when the
 // gateway returns.  The elements are not initialised.  Failing to obtain the
-// memory throws std::bad_alloc, which the entry shim reports as the kernel's
+// memory throws OutOfMemory, which the entry shim reports as the kernel's
 // out_of_memory error before anything has been written.
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <new>
+
+#include "sorvel/memory.hpp"
 
 namespace sorvel {
 
@@ -18,8 +19,9 @@ class WorkArray {
 
   explicit WorkArray(int64_t n) {
     if (n <= 0) return;
-    if (uint64_t(n) > std::numeric_limits<size_t>::max() / sizeof(T)) throw std::bad_alloc();
-    data_ = static_cast<T*>(::operator new(size_t(n) * sizeof(T), kAlign));
+    const size_t bytes = checked_bytes(bytes_of({uint64_t(n), sizeof(T)}), "work memory");
+    data_ = static_cast<T*>(::operator new(bytes, kAlign, std::nothrow));
+    if (!data_) throw OutOfMemory(bytes, "work memory");
   }
   ~WorkArray() {
     if (data_) ::operator delete(data_, kAlign);

@@ -7,8 +7,8 @@
 // one array).  Inputs beyond the third are ignored; no output is set.
 #include <algorithm>
 #include <string>
+#include <new>
 #include <utility>
-#include <vector>
 
 #include "compute.hpp"
 #include "sorvel/array/operands.hpp"
@@ -23,11 +23,12 @@ namespace {
 // cell comes first.
 template <class T>
 void refuse_shared(const sorvel::host::Inputs& in, T* const* targets, int64_t N) {
-  std::vector<std::pair<const T*, int64_t>> order(static_cast<size_t>(N));
-  for (int64_t j = 0; j < N; ++j) order[size_t(j)] = {targets[j], j + 1};
-  std::sort(order.begin(), order.end());
+  sorvel::WorkArray<std::pair<const T*, int64_t>> work(N);
+  std::pair<const T*, int64_t>* const order = work.data();
+  for (int64_t j = 0; j < N; ++j) new (order + j) std::pair<const T*, int64_t>(targets[j], j + 1);
+  std::sort(order, order + N);
   int64_t first = 0, second = 0;
-  for (size_t i = 1; i < order.size(); ++i) {
+  for (int64_t i = 1; i < N; ++i) {
     // Within one address the cells are in order: the first two of a run pair up.
     if (order[i].first != order[i - 1].first || (i >= 2 && order[i - 2].first == order[i].first))
       continue;

@@ -1,6 +1,7 @@
 // vk_setenv gateway: the name, the value and the scope from the host, then
 // the registry write or delete.  Every outcome is a status number in output
 // slot 1; no call raises a host error.
+#include <new>
 #include <string>
 
 #include "environment_value.hpp"
@@ -16,9 +17,14 @@ size_t trimmed_length(const char* s, size_t n) {
 }
 
 // The characters of char array a (n of them) without trailing blanks, or
-// false when the host did not copy them whole.
+// false when the host did not copy them whole or there is no memory for the
+// copy.
 bool copy_text(const mxArray* a, size_t n, std::string& out) {
-  out.assign(n + 1, '\0');
+  try {
+    out.assign(n + 1, '\0');
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   if (mxGetString(a, out.data(), mwSize(n + 1)) != 0) return false;
   out.resize(trimmed_length(out.data(), n));
   return true;

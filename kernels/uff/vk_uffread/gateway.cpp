@@ -3,6 +3,7 @@
 // cell array of output 2.  The kernel reports every failure through its
 // status and message, never through a host error.
 #include <cmath>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -80,8 +81,14 @@ int run(int nlhs, int nrhs, const mxArray** prhs, HostBuilder& builder) {
   // so the buffer below is never larger than the input itself.
   if (mxGetNumberOfElements(p) == 0) return uff::kEmptyPath;
   const size_t n = mxGetN(p);
-  // All N characters, with room for the terminating NUL.
-  std::string path(n + 1, '\0');
+  // All N characters, with room for the terminating NUL; a path the
+  // process has no memory to copy is unreadable.
+  std::string path;
+  try {
+    path.assign(n + 1, '\0');
+  } catch (const std::bad_alloc&) {
+    return uff::kPathUnreadable;
+  }
   if (mxGetString(p, path.data(), mwSize(n + 1)) != 0) return uff::kPathUnreadable;
   path.resize(n);
   while (!path.empty() && path.back() == ' ') path.pop_back();

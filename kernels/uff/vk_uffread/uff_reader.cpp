@@ -2,6 +2,7 @@
 #include "uff_reader.hpp"
 
 #include <cmath>
+#include <new>
 
 #include "uff_fields.hpp"
 
@@ -39,9 +40,8 @@ bool parse_header(std::string_view line, Header& h) {
          parse_int(columns(line, 31, 12), 64, h.bytes);
 }
 
-}  // namespace
-
-int read_source(Source& source, const Options& options, Builder& builder) {
+// The record loop of read_source.
+int read_records(Source& source, const Options& options, Builder& builder) {
   TextView view(source, options.window);
   Context c{view, builder, options.header_only};
   std::string_view line;
@@ -90,6 +90,19 @@ int read_source(Source& source, const Options& options, Builder& builder) {
     if (s != kStored) return s;
     status = kStored;
     builder.store(d);
+  }
+}
+
+}  // namespace
+
+int read_source(Source& source, const Options& options, Builder& builder) {
+  // Memory the values of a dataset need and cannot have ends the reading as
+  // a read error, with the datasets stored before it kept: the kernel answers
+  // with its status, never with a host error.
+  try {
+    return read_records(source, options, builder);
+  } catch (const std::bad_alloc&) {
+    return kReadError;
   }
 }
 

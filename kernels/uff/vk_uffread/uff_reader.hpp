@@ -79,7 +79,8 @@ struct Options {
   size_t window = size_t(1) << 20;  // bytes of the file the line view holds
 };
 
-// Reads every dataset of the source; returns the status.
+// Reads every dataset of the source; returns the status.  Memory the builder
+// or the reading cannot have (std::bad_alloc) gives kReadError.
 int read_source(Source& source, const Options& options, Builder& builder);
 // The same for a file: kNoSuchFile when it does not exist, kOverflow or the
 // system's error code when it cannot be opened.

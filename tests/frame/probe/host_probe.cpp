@@ -8,11 +8,15 @@
 // accessor does and returns its first element; host_probe("text", s) returns
 // the characters of s as read by the accessor.  host_probe("data", v) asks
 // for the data address of v without any check of its class.
+// host_probe("work", n) takes work memory of n doubles and returns whether
+// it has any; host_probe("cell", rows, cols) returns a new cell array.
 #include <string>
 
 #include "sorvel/entry.hpp"
 #include "sorvel/host.hpp"
 #include "sorvel/host_create.hpp"
+#include "sorvel/host_struct.hpp"
+#include "sorvel/work_array.hpp"
 
 namespace {
 
@@ -72,6 +76,11 @@ SORVEL_EXPORT void MEXFUNCTION(const int* nlhs, mxArray** plhs, const int* nrhs,
     a = sorvel::host::new_scalar(sorvel::host::real_data(prhs[1]) != nullptr);
   } else if (kind == "scalar") {
     a = sorvel::host::new_scalar(mxGetScalar(prhs[1]));
+  } else if (kind == "work") {
+    const sorvel::WorkArray<double> work(int64_t(mxGetScalar(prhs[1])));
+    a = sorvel::host::new_scalar(work.data() != nullptr);
+  } else if (kind == "cell") {
+    a = sorvel::host::new_cell(int64_t(mxGetScalar(prhs[1])), int64_t(mxGetScalar(prhs[2])));
   } else {
     const int64_t rows = int64_t(mxGetScalar(prhs[1])), cols = int64_t(mxGetScalar(prhs[2]));
     const mxClassID cls = sorvel::host::class_id(text(prhs[3]).c_str());

@@ -570,6 +570,23 @@ TEST(UffLoop, CutAtEveryByte) {
   }
 }
 
+// Values that cannot have their memory end the reading as a read error; the
+// datasets stored before stay, nothing of the refused one is stored.
+TEST(UffLoop, ArraysThatCannotBeHad) {
+  for (const bool binary : {false, true}) {
+    Function f = ramp(4, 0, 1000);
+    f.binary = binary;
+    const std::string bytes = dataset151() + dataset58(f) + dataset164();
+    MemorySource src(bytes.data(), bytes.size());
+    MemoryBuilder b;
+    b.limit = 4000;  // the abscissa (4000 bytes) fits, the double ordinates do not
+    EXPECT_EQ(read_source(src, Options{}, b), kReadError) << "binary " << binary;
+    ASSERT_EQ(b.datasets.size(), 1u);
+    EXPECT_EQ(b.datasets[0].type, 151);
+    EXPECT_EQ(b.largest, 8000u);
+  }
+}
+
 TEST(UffLoop, ManyDatasets) {
   std::string bytes;
   for (int k = 0; k < 4097; ++k) bytes += dataset164();

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -32,13 +33,16 @@ inline size_t element_bytes(ElementClass c) {
 
 // Arrays in memory; stored datasets kept in order.  Arrays the reader
 // fills itself start as all-ones bytes (NaN), so that an element it leaves
-// unwritten shows.  `largest` is the size in bytes of the largest array asked for.
+// unwritten shows.  `largest` is the size in bytes of the largest array asked
+// for; an array of more than `limit` bytes cannot be had (std::bad_alloc), as
+// from a host short of memory.
 class MemoryBuilder final : public Builder {
  public:
   ArrayRef array(int64_t rows, int64_t cols, ElementClass cls, bool complex, bool zero) override {
     if (rows < 0 || cols < 0) throw std::logic_error("negative extent");
     const size_t n = size_t(rows) * size_t(cols) * element_bytes(cls) * (complex ? 2 : 1);
     largest = std::max(largest, n);
+    if (n > limit) throw std::bad_alloc();
     storage_.push_back(std::make_unique<unsigned char[]>(n + 1));
     std::memset(storage_.back().get(), zero ? 0 : 0xFF, n + 1);
     return {storage_.back().get(), nullptr, rows, cols, cls, complex};
@@ -47,6 +51,7 @@ class MemoryBuilder final : public Builder {
 
   std::vector<Dataset> datasets;
   size_t largest = 0;
+  size_t limit = SIZE_MAX;
 
  private:
   std::vector<std::unique_ptr<unsigned char[]>> storage_;
