@@ -73,8 +73,16 @@ class TemporaryRegistry : public ::testing::Test {
   }
   void TearDown() override {
     unsetenv("SORVEL_REGISTRY_ROOT");
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
+    if (root_.empty()) return;
+    // Unless the tests run as root, a folder a test left read-only could not
+    // be emptied: the owner gets every right back first.
+    namespace fs = std::filesystem;
+    std::error_code ec, ignored;
+    fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ignored);
+    for (fs::recursive_directory_iterator it(root_, ec), end; !ec && it != end; it.increment(ec))
+      if (fs::is_directory(it->symlink_status(ignored)))
+        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(root_, ec);
   }
   std::filesystem::path root_;
 };

@@ -38,15 +38,22 @@ class Prefix:
         for p in (self.path, self.tmp, self.runs):
             p.mkdir(parents=True)
         env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        # No menu builder: it would make menu and desktop folders in $HOME.
         env.update(WINEPREFIX=str(self.path), WINEDEBUG="-all", TMPDIR=str(self.tmp),
-                   WINEDLLOVERRIDES="mscoree,mshtml=" + (";" + overrides if overrides else ""))
+                   WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" +
+                   (";" + overrides if overrides else ""))
         self.env = env
         self.count = 0
         # Kept alive between the runs; it still ends by itself half a minute
         # after the last one should the test die before close().
         subprocess.run([WINESERVER, "-p30"], env=env, check=True,
                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.run("wineboot", "-i", timeout=120)
+        try:
+            self.run("wineboot", "-i", timeout=120)
+        except BaseException:
+            # No tearDownModule follows a failed setUpModule.
+            self.close()
+            raise
 
     def drive_c(self):
         return self.path / "drive_c"

@@ -49,8 +49,8 @@ function failures = sorvel_check_foreign_values (r)
       else
         what = sprintf ("%s: input %d, cell %d = %s", r.kernel, slot, cell_index, values{v, 1});
       endif
-      c = r.call ();
       value = values{v, 2} ();
+      c = r.call ();
       if (cell_index == 0)
         c.args{slot} = value;
       else
@@ -95,45 +95,54 @@ endfunction
 ## slot that takes any value, what r.check_any or the writes check found.
 function [outs, err, changed, left, msg] = run (r, c, what, value, takes_any)
   valid = nargin < 4;
+  ## The call's files and what prepare made are cleared away however this
+  ## ends.
   ctx = [];
-  if (! isempty (r.prepare))
-    ctx = r.prepare ();
-  endif
-  keep = sorvel_snapshot (c.args);
-  printf ("%s\n", what);
-  fflush (stdout);
-  [outs, err] = sorvel_call_plugin (r.kernel, c.args, c.nout);
-  changed = sorvel_snapshot (c.args, keep);
-  left = "";
-  if (! isempty (r.outside))
-    left = r.outside (ctx);
-  endif
-  msg = "";
-  if (valid)
-    ## A write of the valid call shows in the comparison: so would one of a
-    ## refused call.
-    if (r.writes && isempty (changed))
-      msg = "changed none of its arguments";
-    elseif (! r.writes && ! isempty (changed))
-      msg = sprintf ("changed input %s", mat2str (changed));
+  prepared = false;
+  unwind_protect
+    if (! isempty (r.prepare))
+      ctx = r.prepare ();
+      prepared = true;
+    endif
+    keep = sorvel_snapshot (c.args);
+    printf ("%s\n", what);
+    fflush (stdout);
+    [outs, err] = sorvel_call_plugin (r.kernel, c.args, c.nout);
+    changed = sorvel_snapshot (c.args, keep);
+    left = "";
+    if (! isempty (r.outside))
+      left = r.outside (ctx);
+    endif
+    msg = "";
+    if (valid)
+      ## A write of the valid call shows in the comparison: so would one of a
+      ## refused call.
+      if (r.writes && isempty (changed))
+        msg = "changed none of its arguments";
+      elseif (! r.writes && ! isempty (changed))
+        msg = sprintf ("changed input %s", mat2str (changed));
+        changed = [];
+      endif
+    elseif (takes_any && isempty (err))
+      msg = r.check_any (value, outs, ctx);
+    endif
+    if (valid)
       changed = [];
     endif
-  elseif (takes_any && isempty (err))
-    msg = r.check_any (value, outs, ctx);
-  endif
-  if (valid)
-    changed = [];
-  endif
-  if (! isempty (r.finish))
-    r.finish (ctx);
-  endif
-  remove_files (c);
+  unwind_protect_cleanup
+    if (prepared && ! isempty (r.finish))
+      r.finish (ctx);
+    endif
+    remove_files (c);
+  end_unwind_protect
 endfunction
 
 function remove_files (c)
   if (isfield (c, "files"))
     for f = c.files
-      delete (f{1});
+      if (exist (f{1}, "file"))
+        delete (f{1});
+      endif
     endfor
   endif
 endfunction

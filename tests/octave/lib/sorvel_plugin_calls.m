@@ -298,18 +298,19 @@ function e = elementwise_empty (B)
        empty_case("new output, M = 0, N = 2^40", 1, zeros (0, B))];
 endfunction
 
-## vk_setenv: the registry kept in a folder of the test's own.
-function root = registry_prepare ()
-  root = tempname ();
-  mkdir (root);
-  setenv ("SORVEL_REGISTRY_ROOT", root);
+## vk_setenv: the registry kept in a folder of the test's own, ctx.root;
+## ctx.before is what SORVEL_REGISTRY_ROOT held, for registry_finish.
+function ctx = registry_prepare ()
+  ctx = struct ("root", tempname (), "before", getenv ("SORVEL_REGISTRY_ROOT"));
+  mkdir (ctx.root);
+  setenv ("SORVEL_REGISTRY_ROOT", ctx.root);
 endfunction
 
 ## Every value stored anywhere below the registry folder (the lines of its
 ## values files but comments).
-function s = registry_values (root)
+function s = registry_values (ctx)
   s = "";
-  for f = values_files (root)
+  for f = values_files (ctx.root)
     for line = strsplit (fileread (f{1}), "\n")
       if (! isempty (strtrim (line{1})) && line{1}(1) != ";")
         s = [s sprintf("%s in %s; ", line{1}, f{1})];
@@ -333,23 +334,28 @@ function f = values_files (d)
   endfor
 endfunction
 
-function registry_finish (root)
+function registry_finish (ctx)
+  if (isempty (ctx.before))
+    unsetenv ("SORVEL_REGISTRY_ROOT");
+  else
+    setenv ("SORVEL_REGISTRY_ROOT", ctx.before);
+  endif
   confirm_recursive_rmdir (false, "local");
-  rmdir (root, "s");
+  rmdir (ctx.root, "s");
 endfunction
 
 ## Any value in input 3 writes the variable: into the machine's values for a
 ## double whose first element exceeds 0.5 (the sparse identity), into the
 ## user's for every other value.
-function msg = setenv_scope (value, outs, root)
+function msg = setenv_scope (value, outs, ctx)
   msg = "";
   if (! isequal (outs{1}, 1))
     msg = sprintf ("status %s, want 1", mat2str (outs{1}));
     return;
   endif
   machine = isa (value, "double") && ! isempty (value) && full (value(1)) > 0.5;
-  user_key = fullfile (root, "HKEY_CURRENT_USER", "environment.key", "values.txt");
-  machine_key = fullfile (root, "HKEY_LOCAL_MACHINE", "system.key", "currentcontrolset.key",
+  user_key = fullfile (ctx.root, "HKEY_CURRENT_USER", "environment.key", "values.txt");
+  machine_key = fullfile (ctx.root, "HKEY_LOCAL_MACHINE", "system.key", "currentcontrolset.key",
                           "control.key", "session manager.key", "environment.key", "values.txt");
   want = 'REG_SZ "SORVEL_PROBE" "probe value\x00"';
   stored = @(f) exist (f, "file") && any (strcmp (strtrim (strsplit (fileread (f), "\n")), want));

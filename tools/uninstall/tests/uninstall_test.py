@@ -44,7 +44,11 @@ def setUpModule():
     global PREFIX
     PREFIX = winetest.Prefix(sys.argv[1], overrides="powershell.exe=n")
     # Wine has no PowerShell: the stub goes where the uninstaller looks.
-    shutil.copy(STUB, PREFIX.drive_c() / "windows/system32/WindowsPowerShell/v1.0/powershell.exe")
+    try:
+        shutil.copy(STUB, PREFIX.drive_c() / "windows/system32/WindowsPowerShell/v1.0/powershell.exe")
+    except BaseException:
+        PREFIX.close()
+        raise
 
 
 def tearDownModule():

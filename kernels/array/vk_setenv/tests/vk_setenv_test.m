@@ -3,15 +3,35 @@
 ## from the key's text file, decoded here independently of the plug-in.
 
 ## A new, empty registry: a new temporary folder, or the folder "registry"
-## of the given one.
-%!function root = fresh_registry (parent)
-%!  if (nargin > 0)
-%!    root = fullfile (parent, "registry");
-%!  else
+## of the given one.  Keep `done` in a variable of the test block: when the
+## block ends, passed or failed, it puts SORVEL_REGISTRY_ROOT back and
+## removes the temporary folder (a folder in `parent` is the caller's).
+%!function [root, done] = fresh_registry (parent)
+%!  made = nargin == 0;
+%!  if (made)
 %!    root = tempname ();
+%!  else
+%!    root = fullfile (parent, "registry");
 %!  endif
+%!  before = getenv ("SORVEL_REGISTRY_ROOT");
 %!  mkdir (root);
+%!  done = onCleanup (@() forget_registry (root, made, before));
 %!  setenv ("SORVEL_REGISTRY_ROOT", root);
+%!endfunction
+
+%!function forget_registry (root, made, before)
+%!  if (isempty (before))
+%!    unsetenv ("SORVEL_REGISTRY_ROOT");
+%!  else
+%!    setenv ("SORVEL_REGISTRY_ROOT", before);
+%!  endif
+%!  if (made && exist (root, "dir"))
+%!    confirm_recursive_rmdir (false, "local");
+%!    [ok, msg] = rmdir (root, "s");
+%!    if (! ok)
+%!      warning ("registry folder %s not removed: %s", root, msg);
+%!    endif
+%!  endif
 %!endfunction
 
 %!function f = values_file (root, scope)
@@ -105,7 +125,7 @@
 ## REG_SZ under the user key; names match in any case and keep their first
 ## spelling; leading blanks stay.
 %!test
-%! root = fresh_registry ();
+%! [root, done] = fresh_registry ();
 %! assert (vk_setenv ("X", "abc  "), 1);
 %! v = stored (root, "user");
 %! assert (numel (v), 1);
@@ -122,7 +142,7 @@
 ## No elements deletes; deleting what is not there is -9; blanks only store
 ## the empty text (the NUL alone); a name of blanks addresses the unnamed value.
 %!test
-%! root = fresh_registry ();
+%! [root, done] = fresh_registry ();
 %! assert (vk_setenv ("D", "here"), 1);
 %! assert (vk_setenv ("D", ""), 1);
 %! assert (data_of (root, "user", "D"), "absent");
@@ -138,7 +158,7 @@
 
 ## Every byte of the value is kept, NULs inside it included.
 %!test
-%! root = fresh_registry ();
+%! [root, done] = fresh_registry ();
 %! assert (vk_setenv ("All", char (1:255)), 1);
 %! assert (data_of (root, "user", "All"), [1:255 0]);
 %! assert (vk_setenv ("Nul", ["a" char(0) "b"]), 1);
@@ -147,7 +167,7 @@
 ## The scope: only a double whose first element exceeds 0.5 selects the
 ## machine's key.
 %!test
-%! root = fresh_registry ();
+%! [root, done] = fresh_registry ();
 %! user = {true, 0.5, [], NaN, int32(1), single(1), "1", 0, -1, {1}, zeros(0, 3)};
 %! system = {0.51, 1, [2 0], complex(1, 0), Inf};
 %! scopes = [repmat({"user"}, 1, numel (user)), repmat({"system"}, 1, numel (system))];
@@ -163,7 +183,7 @@
 ## Refused calls: their status, nothing stored, and the status output even
 ## when no output is requested.
 %!test
-%! root = fresh_registry ();
+%! [root, done] = fresh_registry ();
 %! assert (vk_setenv ("Keep", "1"), 1);
 %! before = fileread (values_file (root, "user"));
 %! cases = {
@@ -191,7 +211,7 @@
 ## A key that does not exist (-12), values that cannot be read back (-7 for
 ## a write, -9 for a delete, the file left alone).
 %!test
-%! root = fresh_registry ();
+%! [root, done] = fresh_registry ();
 %! assert (vk_setenv ("A", "1", 1), 1);
 %! f = values_file (root, "system");
 %! fid = fopen (f, "w"); fputs (fid, "garbage\n"); fclose (fid);
@@ -205,7 +225,7 @@
 
 ## Values persist from one Octave process to the next.
 %!test
-%! root = fresh_registry ();
+%! [root, done] = fresh_registry ();
 %! assert (vk_setenv ("Handover", "from parent"), 1);
 %! assert (octave_child ("printf ('%g %g', vk_setenv ('HANDOVER', ''), vk_setenv ('Back', 'from child'))"), "1 1");
 %! assert (data_of (root, "user", "Handover"), "absent");
@@ -224,7 +244,7 @@
 %! endif
 %! shared = folder_for_other_user ();
 %! unwind_protect
-%!   root = fresh_registry (shared);
+%!   [root, done] = fresh_registry (shared);
 %!   assert (vk_setenv ("Admin", "1", 1), 1);
 %!   system (sprintf ("chown -R nobody '%s'", fullfile (root, "HKEY_CURRENT_USER")));
 %!   assert (octave_child ("printf ('%g %g', vk_setenv ('Admin', '2', 1), vk_setenv ('Own', '3'))", ...

@@ -12,8 +12,8 @@
 
 %!function [s, d] = read_bytes (bytes, varargin)
 %!  name = uff_test_file (bytes);
+%!  gone = onCleanup (@() delete (name));
 %!  [s, d] = vk_uffread (name, varargin{:});
-%!  delete (name);
 %!endfunction
 
 %!function t = pad (t, n)
@@ -68,8 +68,8 @@
 %! ## A name with bytes beyond ASCII (UTF-8) is passed as it stands.
 %! g = [tempname() "_\xC3\xA4\xC3\xB6.unv"];
 %! copyfile (f, g);
+%! gone = onCleanup (@() delete (g));
 %! [s, d] = vk_uffread (g);
-%! delete (g);
 %! assert ({s, numel(d)}, {1, 1});
 
 ## The number of outputs: exactly two.
