@@ -3,7 +3,9 @@
 #include <fftw3.h>
 
 #include <algorithm>
+#include <cstdlib>
 
+#include "sorvel/memory.hpp"
 #include "sorvel/parallel.hpp"
 
 namespace sorvel::dft {
@@ -38,6 +40,40 @@ class PlannerThreads {
   bool changed_ = false;
 };
 
+// FFTW ends the whole process when one of its own allocations fails, and a
+// threaded transform whose threads cannot start may never return.  So before
+// the first column of a call, the memory a transform of this length may take
+// (its plan's tables, its buffers, the stacks of its threads) is asked for
+// once and given back at once; a process that cannot have it refuses the call
+// as out of memory before FFTW is asked for anything.  The bound, from what
+// FFTW took here to plan and run such transforms under an address-space
+// limit: lengths whose prime factors are small need up to 1.3 x 16 n bytes
+// (the 4 threads of 2^22 points included), a large prime factor p adds the
+// tables of a transform of about 4 p complex values (a prime length n took
+// 4.1 x 16 n), each further thread about 9 MiB.
+size_t work_bound(int64_t n, int threads) {
+  int64_t p = 1, rest = n;
+  for (int64_t d = 2; d * d <= rest; ++d)
+    while (rest % d == 0) {
+      rest /= d;
+      p = d;
+    }
+  if (rest > 1) p = std::max(p, rest);
+  constexpr size_t MiB = size_t(1) << 20;
+  return checked_bytes(bytes_of({uint64_t(n), 24}) + bytes_of({uint64_t(p), 80}) +
+                           bytes_of({uint64_t(threads - 1), 16 * MiB}) + MiB,
+                       "work memory");
+}
+
+void ensure_room(size_t bytes) {
+  void* p = std::malloc(bytes);
+  // The block is never touched: only whether the process can have it counts,
+  // and the compiler must not leave the request out.
+  asm volatile("" : : "r"(p) : "memory");
+  if (!p) throw OutOfMemory(bytes, "work memory");
+  std::free(p);
+}
+
 // Plans are kept from one call to the next.  Making a plan costs FFTW far
 // more than running it, even in its quickest planning mode (measured here:
 // about 50 us against 6 us for 4096 points, 8 ms against 11 ms for 2^20),
@@ -55,6 +91,7 @@ enum Kind { kForward, kBackwardKept, kBackwardScratched, kKinds };
 struct Entry {
   int64_t n = 0;
   int threads = 0;
+  size_t bound = 0;  // work_bound(n, threads)
   fftw_plan aligned = nullptr;
   fftw_plan unaligned = nullptr;
   int in_alignment = 0;
@@ -88,7 +125,9 @@ fftw_plan pick(Kind kind, bool first_column, int64_t n, double* in, double* out,
     e.clear();
     e.n = n;
     e.threads = threads;
+    e.bound = work_bound(n, threads);
   }
+  if (first_column) ensure_room(e.bound);
   if (first_column && e.aligned &&
       (fftw_alignment_of(in) != e.in_alignment || fftw_alignment_of(out) != e.out_alignment)) {
     fftw_destroy_plan(e.aligned);

@@ -81,6 +81,36 @@
 %! assert (size (total), [1 2^20]);
 %! assert (total(1), 0);
 
+## The transforms' own memory, which FFTW cannot do without (it ends the
+## process when its allocations fail): asked for before FFTW is, and refused
+## with nothing written.  A prime length needs the most, about 100 bytes a
+## point here: 1.9 GB for the prime 18500017, against 150 MB of signal.
+%!test
+%! M = 18500017;
+%! x = zeros (M, 1);
+%! x([1 end]) = [3 4];
+%! try
+%!   vkdft_pinknoise (x);
+%!   error ("no error raised");
+%! catch err
+%!   assert (err.identifier, "vkdft_pinknoise:out_of_memory");
+%!   assert (regexp (err.message, '^vkdft_pinknoise: failed to allocate \d+ bytes for work memory$'));
+%! end_try_catch
+%! assert (x([1 2 end]), [3; 0; 4]);
+%! X = complex (zeros (M, 1)); X([1 end]) = 7i;
+%! G = zeros (M, 1); G([1 end]) = 5;
+%! S = complex (zeros (M, 1)); S([1 end]) = 6i;
+%! P = [1; 2]; Pavg = [3; 4]; C = complex ([5; 6], 1);
+%! try
+%!   vkdft_3D (x, X, Pavg, P, G, S, C, 1);
+%!   error ("no error raised");
+%! catch err
+%!   assert (err.identifier, "vkdft_3D:out_of_memory");
+%!   assert (regexp (err.message, '^vkdft_3D: failed to allocate \d+ bytes for work memory$'));
+%! end_try_catch
+%! assert ({X([1 2 end]), G([1 2 end]), S([1 2 end]), P, Pavg, C}, ...
+%!         {[7i; 0; 7i], [5; 0; 5], [6i; 0; 6i], [1; 2], [3; 4], complex([5; 6], 1)});
+
 ## The kernels with a status: a text that fits in the process once but not
 ## twice cannot be copied out of its char array, and is answered as such
 ## (vk_uffread -2 "Could not read filepath.", vk_setenv -2), nothing stored.
