@@ -74,6 +74,7 @@
 %! refused (@() vk_max (zeros (0, 2^31 - 1)), "vk_max:out_of_memory", "17179869176", "an output array");
 %! refused (@() vk_maxabs (zeros (0, 2^31 - 1)), "vk_maxabs:out_of_memory", "17179869176", "an output array");
 %! refused (@() vk_max (single (zeros (0, 2^40))), "vk_max:out_of_memory", "4398046511104", "an output array");
+%! refused (@() vk_max (zeros (0, 2^50)), "vk_max:out_of_memory", "9007199254740992", "an output array");
 %! assert (vk_max ([1 5; 3 2]), [3 5]);
 %! x = zeros (28, 2^20);
 %! refused (@() stationary_with_specific (x), "vk_zwicker_loudness_stationary:out_of_memory", "2013265920", "an output array");
