@@ -62,7 +62,7 @@ size_t work_bound(int64_t n, int threads) {
   constexpr size_t MiB = size_t(1) << 20;
   return checked_bytes(bytes_of({uint64_t(n), 24}) + bytes_of({uint64_t(p), 80}) +
                            bytes_of({uint64_t(threads - 1), 16 * MiB}) + MiB,
-                       "work memory");
+                       kWorkMemory);
 }
 
 void ensure_room(size_t bytes) {
@@ -70,7 +70,7 @@ void ensure_room(size_t bytes) {
   // The block is never touched: only whether the process can have it counts,
   // and the compiler must not leave the request out.
   asm volatile("" : : "r"(p) : "memory");
-  if (!p) throw OutOfMemory(bytes, "work memory");
+  if (!p) throw OutOfMemory(bytes, kWorkMemory);
   std::free(p);
 }
 

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <new>
 
 namespace sorvel::host {
 namespace {
@@ -175,6 +176,18 @@ void Inputs::channel(int32_t value, int64_t n, const char* what) const {
   if (value < 1 || value > n)
     fail("channel_range", std::string(what) + " is " + std::to_string(value) +
                               "; it must be a channel number from 1 to " + std::to_string(n));
+}
+
+bool trimmed_chars(const mxArray* a, size_t n, std::string& out) {
+  try {
+    out.assign(n + 1, '\0');
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  if (mxGetString(a, out.data(), mwSize(n + 1)) != 0) return false;
+  while (n > 0 && out[n - 1] == ' ') --n;
+  out.resize(n);
+  return true;
 }
 
 }  // namespace sorvel::host

@@ -36,7 +36,8 @@ mwSize extent(int64_t n) { return n > 0 ? mwSize(n) : 0; }
 // The bytes of data of a rows x cols array of class cls (both parts of a
 // complex one).
 ByteCount data_bytes(int64_t rows, int64_t cols, mxClassID cls, bool complex) {
-  return bytes_of({extent(rows), extent(cols), element_size(cls), complex ? 2u : 1u});
+  return bytes_of(
+      {uint64_t(extent(rows)), uint64_t(extent(cols)), element_size(cls), complex ? 2u : 1u});
 }
 
 // Asks the system to back the large, still untouched data of a new array

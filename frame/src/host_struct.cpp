@@ -17,7 +17,8 @@ void set_field(mxArray* s, int k, mxArray* a) { mxSetFieldByNumber(s, 0, k - 1, 
 
 mxArray* new_cell(int64_t rows, int64_t cols) {
   const mwSize m = mwSize(rows > 0 ? rows : 0), n = mwSize(cols > 0 ? cols : 0);
-  return created(bytes_of({m, n, sizeof(mxArray*)}), [&] { return mxCreateCellMatrix(m, n); });
+  return created(bytes_of({uint64_t(m), uint64_t(n), sizeof(mxArray*)}),
+                 [&] { return mxCreateCellMatrix(m, n); });
 }
 
 void set_cell(mxArray* c, int64_t k, mxArray* a) { mxSetCell(c, mwIndex(k - 1), a); }

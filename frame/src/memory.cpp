@@ -1,6 +1,5 @@
 #include "sorvel/memory.hpp"
 
-
 namespace sorvel {
 
 OutOfMemory::OutOfMemory(ByteCount bytes, const char* what) {

@@ -137,4 +137,9 @@ class Inputs {
   const mxArray* const* prhs_;
 };
 
+// The first n characters of char array a without their trailing blanks, for
+// the kernels that answer with a status rather than raise: false when the
+// host did not copy them whole or there is no memory for the copy.
+bool trimmed_chars(const mxArray* a, size_t n, std::string& out);
+
 }  // namespace sorvel::host

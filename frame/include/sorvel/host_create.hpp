@@ -23,8 +23,6 @@
 
 namespace sorvel::host {
 
-inline constexpr const char* kOutputArray = "an output array";
-
 // make(), a host call that creates an array with `bytes` bytes of data (or
 // allocates them): its answer; the host's own error, or a null answer,
 // becomes OutOfMemory.

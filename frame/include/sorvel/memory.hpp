@@ -22,6 +22,10 @@ inline ByteCount bytes_of(std::initializer_list<uint64_t> factors) {
   return p;
 }
 
+// What OutOfMemory names.
+inline constexpr const char* kOutputArray = "an output array";
+inline constexpr const char* kWorkMemory = "work memory";
+
 class OutOfMemory : public std::bad_alloc {
  public:
   // `what` names the memory: "an output array", "work memory".

@@ -19,9 +19,9 @@ class WorkArray {
 
   explicit WorkArray(int64_t n) {
     if (n <= 0) return;
-    const size_t bytes = checked_bytes(bytes_of({uint64_t(n), sizeof(T)}), "work memory");
+    const size_t bytes = checked_bytes(bytes_of({uint64_t(n), sizeof(T)}), kWorkMemory);
     data_ = static_cast<T*>(::operator new(bytes, kAlign, std::nothrow));
-    if (!data_) throw OutOfMemory(bytes, "work memory");
+    if (!data_) throw OutOfMemory(bytes, kWorkMemory);
   }
   ~WorkArray() {
     if (data_) ::operator delete(data_, kAlign);

@@ -6,8 +6,8 @@
 // array of columnSource's class with at least M elements, no two of them
 // one array).  Inputs beyond the third are ignored; no output is set.
 #include <algorithm>
-#include <string>
 #include <new>
+#include <string>
 #include <utility>
 
 #include "compute.hpp"

@@ -1,34 +1,16 @@
 // vk_setenv gateway: the name, the value and the scope from the host, then
 // the registry write or delete.  Every outcome is a status number in output
 // slot 1; no call raises a host error.
-#include <new>
 #include <string>
 
 #include "environment_value.hpp"
 #include "sorvel/entry.hpp"
+#include "sorvel/host.hpp"
 #include "sorvel/host_create.hpp"
 
 namespace {
 
-// The length of the first n characters of s without their trailing blanks.
-size_t trimmed_length(const char* s, size_t n) {
-  while (n > 0 && s[n - 1] == ' ') --n;
-  return n;
-}
-
-// The characters of char array a (n of them) without trailing blanks, or
-// false when the host did not copy them whole or there is no memory for the
-// copy.
-bool copy_text(const mxArray* a, size_t n, std::string& out) {
-  try {
-    out.assign(n + 1, '\0');
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  if (mxGetString(a, out.data(), mwSize(n + 1)) != 0) return false;
-  out.resize(trimmed_length(out.data(), n));
-  return true;
-}
+using sorvel::host::trimmed_chars;
 
 double set_environment(int nrhs, const mxArray** prhs) {
   if (nrhs < 2) return -4;
@@ -44,10 +26,10 @@ double set_environment(int nrhs, const mxArray** prhs) {
   if (!(mxIsChar(prhs[1]) & 1)) return -5;
 
   std::string name, value;
-  if (!copy_text(prhs[0], name_chars, name)) return -2;
+  if (!trimmed_chars(prhs[0], name_chars, name)) return -2;
   // Deleting rests on the element count alone: blanks only store the empty text.
   const size_t value_chars = mxGetNumberOfElements(prhs[1]);
-  if (value_chars > 0 && !copy_text(prhs[1], value_chars, value)) return -2;
+  if (value_chars > 0 && !trimmed_chars(prhs[1], value_chars, value)) return -2;
   return sorvel::sse2::write_environment(name.c_str(), value.data(), value.size(),
                                          value_chars == 0, system_scope);
 }

@@ -3,11 +3,11 @@
 // cell array of output 2.  The kernel reports every failure through its
 // status and message, never through a host error.
 #include <cmath>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "sorvel/entry.hpp"
+#include "sorvel/host.hpp"
 #include "sorvel/host_create.hpp"
 #include "sorvel/host_struct.hpp"
 #include "uff_reader.hpp"
@@ -81,17 +81,10 @@ int run(int nlhs, int nrhs, const mxArray** prhs, HostBuilder& builder) {
   // so the buffer below is never larger than the input itself.
   if (mxGetNumberOfElements(p) == 0) return uff::kEmptyPath;
   const size_t n = mxGetN(p);
-  // All N characters, with room for the terminating NUL; a path the
-  // process has no memory to copy is unreadable.
+  // All N characters; a path the process has no memory to copy is
+  // unreadable.
   std::string path;
-  try {
-    path.assign(n + 1, '\0');
-  } catch (const std::bad_alloc&) {
-    return uff::kPathUnreadable;
-  }
-  if (mxGetString(p, path.data(), mwSize(n + 1)) != 0) return uff::kPathUnreadable;
-  path.resize(n);
-  while (!path.empty() && path.back() == ' ') path.pop_back();
+  if (!host::trimmed_chars(p, n, path)) return uff::kPathUnreadable;
   // A name with a NUL inside names no file.
   if (path.find('\0') != std::string::npos) return uff::kNoSuchFile;
   return uff::read_file(path.c_str(), options, builder);
