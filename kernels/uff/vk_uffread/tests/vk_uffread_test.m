@@ -3,11 +3,9 @@
 ## with Octave's own fread and sscanf), on files written here in every
 ## binary number format, and on damaged files.
 
+## The sample files (tests/data, beside the helpers).
 %!function d = fixtures ()
-%!  d = getenv ("UFF_FIXTURES");
-%!  if (isempty (d))
-%!    d = fullfile (fileparts (which ("uff_test_file")), "..", "..", "..", "..", "..", "shared", "fixtures", "uff");
-%!  endif
+%!  d = fullfile (fileparts (which ("uff_test_file")), "data");
 %!endfunction
 
 %!function [s, d] = read_bytes (bytes, varargin)
