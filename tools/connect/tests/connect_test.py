@@ -296,4 +296,4 @@ class Interactive(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    winetest.main()

@@ -379,4 +379,4 @@ class Uninstaller(unittest.TestCase):
         self.assertEqual(stub_records(0), [])
 
 if __name__ == "__main__":
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    winetest.main()
