@@ -6,4 +6,4 @@ source (fullfile (fileparts (mfilename ("fullpath")), "sorvel_bench_path.m"));
 reps = 7;
 x = rand (1e4, 1e3) + 0.1;
 forms = {"new output", @() vk_10log10_DTS (x), 1, []};
-sorvel_elementwise_bench ("vk_10log10_DTS", @(v) single (10 * log10 (v)), forms, x, reps);
+sorvel_elementwise_timing ("vk_10log10_DTS", @(v) single (10 * log10 (v)), forms, x, reps);

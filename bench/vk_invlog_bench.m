@@ -11,5 +11,5 @@ for cls = {"double", "single"}
     "destination", @() vk_invlog (x, 20, y), 0, []
     "over x",      @(a) vk_invlog (a, 20),    0, @() x + 0
   };
-  sorvel_elementwise_bench ("vk_invlog", @(v) 10 .^ (v / 20), forms, x, reps);
+  sorvel_elementwise_timing ("vk_invlog", @(v) 10 .^ (v / 20), forms, x, reps);
 endfor

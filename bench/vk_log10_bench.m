@@ -13,6 +13,6 @@ for shape = {[1e4 1e3], [1e7 1]}
       "destination", @() vk_log10 (x, 1, y), 0, []
       "over x",      @(a) vk_log10 (a),       0, @() x + 0
     };
-    sorvel_elementwise_bench ("vk_log10", @(v) log10 (v), forms, x, reps);
+    sorvel_elementwise_timing ("vk_log10", @(v) log10 (v), forms, x, reps);
   endfor
 endfor

@@ -12,7 +12,7 @@ for shape = {[1e4 1e3], [1e7 1], [10 1e6]}
   for cls = {"double", "single"}
     x = cast (randn (shape{1}), cls{1});
     x(rand (size (x)) < 0.01) = NaN;
-    sorvel_reduction_bench ("vk_max", @vk_max, @(v) max (v), x, reps, bw.read);
-    sorvel_reduction_bench ("vk_maxabs", @vk_maxabs, @(v) max (abs (v)), x, reps, bw.read);
+    sorvel_reduction_timing ("vk_max", @vk_max, @(v) max (v), x, reps, bw.read);
+    sorvel_reduction_timing ("vk_maxabs", @vk_maxabs, @(v) max (abs (v)), x, reps, bw.read);
   endfor
 endfor

@@ -19,8 +19,8 @@ for cls = {"double", "single"}
   x = cast (randn (1e4, 1e3), cls{1});
   x(rand (size (x)) < 0.01) = NaN;
   x(rand (size (x)) < 0.001) = Inf;
-  sorvel_reduction_bench ("vk_range", @vk_range, @(v) [min(v(:)) max(v(:))], x, reps, bw.read);
-  sorvel_reduction_bench ("vk_range_finite", @vk_range_finite, @finite_range, x, reps, bw.read);
+  sorvel_reduction_timing ("vk_range", @vk_range, @(v) [min(v(:)) max(v(:))], x, reps, bw.read);
+  sorvel_reduction_timing ("vk_range_finite", @vk_range_finite, @finite_range, x, reps, bw.read);
   rl = int32 (1:2:1e4); d = cast ([0 0], cls{1});
   t = sorvel_median_time (@() vk_range (x, d, rl), reps, 0);
   t_oct = sorvel_median_time (@() [min(min (x(rl, :))) max(max (x(rl, :)))], reps, 1);

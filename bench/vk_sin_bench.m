@@ -10,4 +10,4 @@ forms = {
   "destination", @() vk_sin (x, y), 0, []
   "over x",      @(a) vk_sin (a, a), 0, @() x + 0
 };
-sorvel_elementwise_bench ("vk_sin", @(v) sin (v), forms, x, reps);
+sorvel_elementwise_timing ("vk_sin", @(v) sin (v), forms, x, reps);

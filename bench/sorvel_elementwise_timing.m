@@ -1,5 +1,5 @@
 ## -*- texinfo -*-
-## @deftypefn {} {} sorvel_elementwise_bench (@var{name}, @var{builtin}, @var{forms}, @var{x}, @var{reps})
+## @deftypefn {} {} sorvel_elementwise_timing (@var{name}, @var{builtin}, @var{forms}, @var{x}, @var{reps})
 ## Times an element-wise kernel against the Octave expression @var{builtin}
 ## (a handle of x) on the array @var{x} and prints one line per form.
 ## @var{forms} is a cell of rows @{label, handle, nout, prepare@}: handle is
@@ -7,7 +7,7 @@
 ## argument when prepare is a handle and without one otherwise.  Each form
 ## is timed again with three cores kept busy by other processes.
 ## @end deftypefn
-function sorvel_elementwise_bench (name, builtin, forms, x, reps)
+function sorvel_elementwise_timing (name, builtin, forms, x, reps)
   t_oct = sorvel_median_time (@() builtin (x), reps, 1);
   printf ("%s, %s %d x %d: Octave %.2f ms\n", name, class (x), rows (x), columns (x), 1e3 * t_oct);
   for k = 1:rows (forms)
