@@ -1,9 +1,9 @@
 ## The averaging weight of the spectral kernels is read as a double from any
 ## real numeric or logical scalar: a logical true acts as the weight 1 and
-## false as 0 in every kernel that takes one that way; vkdft_2D
-## takes a real double weight only and refuses a logical one (its own bad-input
-## table).  Each valid call comes from the table of plug-in calls, with every
-## array fresh.
+## false as 0 in every kernel that takes one that way.  (vkdft_2D takes a
+## real double weight only and refuses a logical one: its own bad-input
+## table.)  Each valid call comes from the table of plug-in calls, with
+## every array fresh.
 
 ## The arguments of kernel's valid call after it ran with weight w in slot s.
 %!function args = after_call (kernel, s, w)
