@@ -97,7 +97,7 @@ const uint8_t* Inputs::uint8_in(int k, const char* role, int64_t need) const {
 double Inputs::scalar(int k, const char* role) const {
   const mxArray* a = at(k);
   if (!(mxIsNumeric(a) || mxIsLogical(a)) || mxIsComplex(a) || mxIsSparse(a) || numel(k) < 1)
-    fail("type_error", label(k, role) + " must be a real numeric scalar");
+    fail("type_error", label(k, role) + " must be a real numeric or logical scalar");
   return mxGetScalar(a);
 }
 

@@ -58,7 +58,8 @@ class Inputs {
   const int32_t* uint32_in(int k, const char* role, int64_t need) const;
   const uint8_t* uint8_in(int k, const char* role, int64_t need) const;
 #endif
-  // The value of a real numeric scalar (its first element).
+  // The value of a real numeric or logical scalar (its first element) as a
+  // double: a logical one gives 0 or 1.
   double scalar(int k, const char* role) const;
   // The first element of a full numeric or logical array as a double (the
   // real part of a complex one), whatever its class and size, as long as it

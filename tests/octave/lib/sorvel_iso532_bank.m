@@ -5,8 +5,8 @@
 ## sections (the reference sections less the band's differences of the
 ## denominator coefficients), @var{g} 28 x 1 band gains, @var{sc} 2 x 6 x 28
 ## smoothing sections: the standard's three first-order low-passes
-## (time constant 2/(3 fc), at most 2/3 ms), written as one second-order and
-## one first-order section.  Columns b0 b1 b2 a0 a1 a2.
+## (time constant 2/(3 fc), and 2/3 ms above 1 kHz), written as one
+## second-order and one first-order section.  Columns b0 b1 b2 a0 a1 a2.
 ## @end deftypefn
 function [bc, g, sc] = sorvel_iso532_bank ()
   reference = [1  2  1  1 -2  1

@@ -87,6 +87,7 @@
 %!   "type_error",    {good{1:2}, complex(P), good{4}}
 %!   "type_error",    {good{1:3}, int32(1)}
 %!   "type_error",    {good{1:3}, "a"}
+%!   "type_error",    {good{1:3}, true}
 %!   "size_error",    {good{1:3}, []}
 %!   "size_error",    {good{1}, zeros(L, N-1), good{3:end}}
 %!   "size_error",    {good{1:2}, zeros(L, N-1), good{4}}
