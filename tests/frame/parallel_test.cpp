@@ -5,6 +5,10 @@
 #include <sched.h>
 
 #include <atomic>
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "sorvel/dft.hpp"
@@ -108,6 +112,68 @@ TEST_F(TeamSize, LoopsCoverEveryIterationOnce) {
       for (int64_t i = 0; i <= n + 1; ++i) EXPECT_EQ(blocks[size_t(i)], (i >= 1 && i <= n) ? 1 : 0);
       EXPECT_LE(calls.load(), std::max(1, threads));
     }
+  }
+}
+
+// A loop of as many iterations as its counter's type has positive values:
+// every index 1 ... n once, and no counter passes n.  A counter that wrapped
+// round would hand the body indices below 1 and never end; on the calling
+// thread the body stops it.  The 8- and 16-bit counters take the code path of
+// the kernels' 32-bit ones at a size that runs in full.
+template <class Int>
+void expect_every_index_once(int threads) {
+  const Int n = std::numeric_limits<Int>::max();
+  SCOPED_TRACE(::testing::Message() << threads << " threads, n = " << int64_t(n));
+  std::vector<std::atomic<int>> hits(size_t(n) + 1);
+  std::atomic<int64_t> calls{0}, below{0};
+  auto body = [&](Int i) {
+    if (i < 1) below++;
+    else hits[size_t(i)]++;
+    if (++calls > int64_t(n) && !omp_in_parallel()) throw std::runtime_error("ran past n");
+  };
+  EXPECT_NO_THROW(sorvel::parallel_for(n, 1.0, body));
+  EXPECT_EQ(calls.load(), int64_t(n));
+  EXPECT_EQ(below.load(), 0);
+  int64_t once = 0;
+  for (int64_t i = 1; i <= int64_t(n); ++i) once += hits[size_t(i)] == 1;
+  EXPECT_EQ(once, int64_t(n));
+}
+
+TEST_F(TeamSize, LoopOverTheLargestCountOfItsCounter) {
+  for (int threads : {1, 2, 7}) {
+    omp_set_num_threads(threads);
+    sorvel::set_team_limits({0.0, threads});
+    expect_every_index_once<int8_t>(threads);
+    expect_every_index_once<int16_t>(threads);
+  }
+}
+
+// The shares of 1 ... 2^31 - 1 over a team: the static schedule's split (the
+// first n mod team threads one iteration more), end to end, the last ending
+// at n; formed without passing n.
+TEST_F(TeamSize, BlocksOfTheLargest32BitCount) {
+  const int32_t n = std::numeric_limits<int32_t>::max();
+  for (int threads : {1, 2, 7, 40}) {
+    SCOPED_TRACE(::testing::Message() << threads << " threads");
+    omp_set_num_threads(threads);
+    sorvel::set_team_limits({0.0, threads});
+    std::vector<std::pair<int64_t, int64_t>> shares(size_t(threads), {0, -1});
+    std::atomic<int> calls{0}, team{0};
+    sorvel::parallel_blocks(n, 1.0, [&](int32_t lo, int32_t hi) {
+      calls++;
+      team = omp_get_num_threads();
+      shares[size_t(omp_get_thread_num())] = {lo, hi};
+    });
+    ASSERT_EQ(calls.load(), threads);
+    ASSERT_EQ(team.load(), threads);
+    int64_t next = 1;
+    for (int64_t t = 0; t < threads; ++t) {
+      const int64_t length = int64_t(n) / threads + (t < int64_t(n) % threads ? 1 : 0);
+      EXPECT_EQ(shares[size_t(t)].first, next) << "thread " << t;
+      EXPECT_EQ(shares[size_t(t)].second, next + length - 1) << "thread " << t;
+      next += length;
+    }
+    EXPECT_EQ(next - 1, int64_t(n));
   }
 }
 

@@ -41,25 +41,31 @@ void set_team_limits(TeamLimits limits);
 // Back to the frame's own limits (what a fresh library starts with).
 void reset_team_limits();
 
-// body(i) for i = 1 ... n.
+// body(i) for i = 1 ... n; nothing when n < 1.  The loops count i - 1 from 0
+// up to n - 1, so that no counter passes n, which may be the largest value of
+// Int.  The static schedule splits the n iterations as it would any loop of n
+// iterations.
 template <class Int, class Body>
 inline void parallel_for(Int n, double bytes_per_iteration, Body&& body) {
+  if (n < 1) return;
   const int threads = team_size(int64_t(n), bytes_per_iteration);
   if (threads <= 1) {
-    for (Int i = 1; i <= n; ++i) body(i);
+    for (Int i = 0; i < n; ++i) body(Int(i + 1));
     return;
   }
 #pragma omp parallel for schedule(static) num_threads(threads)
-  for (Int i = 1; i <= n; ++i) body(i);
+  for (Int i = 0; i < n; ++i) body(Int(i + 1));
 }
 
 // body(lo, hi) once per thread, with that thread's contiguous share lo ... hi
-// of 1 ... n, split as the static schedule splits it (possibly empty).
+// of 1 ... n, split as the static schedule splits it; never for an empty
+// share, and not at all when n < 1.  No sum formed here exceeds n.
 template <class Int, class Body>
 inline void parallel_blocks(Int n, double bytes_per_iteration, Body&& body) {
+  if (n < 1) return;
   const int threads = team_size(int64_t(n), bytes_per_iteration);
   if (threads <= 1) {
-    if (n >= 1) body(Int(1), n);
+    body(Int(1), n);
     return;
   }
 #pragma omp parallel num_threads(threads)
@@ -68,9 +74,10 @@ inline void parallel_blocks(Int n, double bytes_per_iteration, Body&& body) {
     const Int t = Int(omp_get_thread_num());
     const Int q = n / team;
     const Int r = n % team;
-    const Int lo = t * q + std::min(t, r) + 1;
-    const Int hi = lo + q + (t < r ? 1 : 0) - 1;
-    body(lo, hi);
+    // The share's length, and how many iterations come before it.
+    const Int length = Int(q + (t < r ? 1 : 0));
+    const Int before = Int(t * q + std::min(t, r));
+    if (length > 0) body(Int(before + 1), Int(before + length));
   }
 }
 

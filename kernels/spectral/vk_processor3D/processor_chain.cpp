@@ -39,7 +39,9 @@ void COMPUTE(double* powerSpectra, double* autoSpectraOneSided, cplx* blockSpect
              const int32_t* refChannel, const uint8_t* estimatorType, const int64_t& M,
              const int64_t& N, const bool& doFrf) {
   const int64_t m = M, n = N, l = L;
-  if (n < 1) return;  // no column: nothing is read or written
+  // No line or no channel: nothing is read or written (L <= M), and no count
+  // of channel pairs is formed.
+  if (m < 1 || n < 1) return;
   cplx* X = blockSpectra;
 
   // 1. The caller's block spectra become X (1/M), in place; every later step

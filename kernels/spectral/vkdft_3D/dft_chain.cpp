@@ -75,10 +75,12 @@ void cross_pages(const cplx* X, cplx* S, cplx* C, int64_t M, int64_t L, int32_t 
     return S + int64_t(a - 1) * M + int64_t(b - 1) * page + f;
   };
   const bool stream = C && steps::can_stream(C);
-  for (int32_t bt = blo; bt <= bhi; bt += kTile) {
-    const int32_t bw = std::min(kTile, bhi - bt + 1);
-    for (int32_t at = 1; at <= N; at += kTile) {
-      const int32_t aw = std::min(kTile, N - at + 1);
+  // The tiles' first channels count in 64 bits: the step past the last tile
+  // may pass the largest 32-bit channel number.
+  for (int64_t bt = blo; bt <= bhi; bt += kTile) {
+    const int32_t bw = int32_t(std::min<int64_t>(kTile, bhi - bt + 1));
+    for (int64_t at = 1; at <= N; at += kTile) {
+      const int32_t aw = int32_t(std::min<int64_t>(kTile, N - at + 1));
       for (int64_t ft = 0; ft < M; ft += kTile) {
         const int32_t lw = int32_t(std::min<int64_t>(kTile, M - ft));
         const int64_t cl = C ? std::clamp<int64_t>(L - ft, 0, lw) : 0;
@@ -88,22 +90,23 @@ void cross_pages(const cplx* X, cplx* S, cplx* C, int64_t M, int64_t L, int32_t 
                                 cl, stream);
         };
         for (int32_t bp = 0; bp + 1 < bw; bp += 2) {
-          const int32_t b = bt + bp;
+          const int32_t b = int32_t(bt) + bp;
           for (int32_t ap = 0; ap + 1 < aw; ap += 2) {
-            const int32_t a = at + ap;
+            const int32_t a = int32_t(at) + ap;
             block2x2(x(a, ft), x(a + 1, ft), x(b, ft), x(b + 1, ft), s(a, b, ft),
                      s(a + 1, b, ft), s(a, b + 1, ft), s(a + 1, b + 1, ft), lw, w);
             copy(a, b), copy(a + 1, b), copy(a, b + 1), copy(a + 1, b + 1);
           }
           if (aw % 2) {
-            const int32_t a = at + aw - 1;
+            const int32_t a = int32_t(at) + aw - 1;
             block1x2(x(a, ft), x(b, ft), x(b + 1, ft), s(a, b, ft), s(a, b + 1, ft), lw, w);
             copy(a, b), copy(a, b + 1);
           }
         }
         if (bw % 2) {
-          const int32_t b = bt + bw - 1;
-          for (int32_t a = at; a < at + aw; ++a) {
+          const int32_t b = int32_t(bt) + bw - 1;
+          for (int32_t ap = 0; ap < aw; ++ap) {
+            const int32_t a = int32_t(at) + ap;
             block1x1(x(a, ft), x(b, ft), s(a, b, ft), lw, w);
             copy(a, b);
           }

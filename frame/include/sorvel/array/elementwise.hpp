@@ -62,7 +62,6 @@ template <class X, class Y, class Run>
 inline void column_runs(X* x, Y* y, int64_t M, int64_t N, double bytes_per_element, Run run) {
   if (M < 1 || N < 1) return;
   parallel_blocks(N, bytes_per_element * double(M), [&](int64_t lo, int64_t hi) {
-    if (lo > hi) return;
     const int64_t o = (lo - 1) * M;
     run(x + o, y + o, (hi - lo + 1) * M);
   });

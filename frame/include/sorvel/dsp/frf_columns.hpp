@@ -81,6 +81,7 @@ inline void hr_column(const cplx* n, const cplx* d, cplx* h, int64_t lines) {
 template <class Page>
 void full_matrix_frf(const cplx* C, const double* A, double* coh, cplx* H, int64_t L, Page pages,
                      int64_t N, int32_t r1, int32_t r2, uint8_t type, H3Order order) {
+  if (L < 1 || pages < 1) return;
   const int64_t i1 = int64_t(r1) - 1;
   const int64_t i2 = int64_t(r2) - 1;
   auto col = [L, N](int64_t a, int64_t b) { return a * L + b * L * N; };

@@ -26,6 +26,7 @@ inline void power_squared_column(const cplx* W, double* p, int64_t L) {
 // counter, one whole column per iteration.  Line 1 is left to the caller.
 inline void power_scaled_magnitude(const cplx* X, int64_t M, double* P, int64_t L, int64_t N,
                                    double r) {
+  if (L < 1 || N < 1) return;
   // Per line: 16 bytes read, 8 written, a square root and five operations.
   parallel_for(N, L * (24 + 6 * kBytesPerOperation), [&](int64_t k) {
     const cplx* x = X + (k - 1) * M;

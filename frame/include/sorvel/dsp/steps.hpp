@@ -3,7 +3,9 @@
 // into: the one-sided power of a block, the running averages, the running
 // two-sided auto-spectra and the one-sided copies.  Coherence and the FRF
 // estimators are in frf_columns.hpp.  Arrays are column-major with explicit extents; complex
-// arrays are interleaved.
+// arrays are interleaved.  A step over arrays without elements (no line or
+// no column, however many of the other) returns at once: it never walks
+// columns of no lines.
 #include <emmintrin.h>
 
 #include <cmath>
@@ -38,6 +40,7 @@ inline void halve_first_line(double* P, int64_t L, int64_t N) {
 
 // A(f, k) <- A(f, k) - a (A(f, k) - P(f, k)) on lines 1 ... L of N columns.
 inline void average_lines(double* A, const double* P, int64_t L, int64_t N, double a) {
+  if (L < 1 || N < 1) return;
   for (int64_t k = 0; k < N; ++k) {
     double* y = A + k * L;
     const double* x = P + k * L;
@@ -47,6 +50,7 @@ inline void average_lines(double* A, const double* P, int64_t L, int64_t N, doub
 
 // P(f, c) = (2 s) s with s = |X(f, c)|, f = 1 ... L; then line 1 halved.
 inline void power_one_sided(const cplx* X, int64_t M, double* P, int64_t L, int64_t N) {
+  if (L < 1 || N < 1) return;
   for (int64_t c = 0; c < N; ++c) {
     const cplx* x = X + c * M;
     double* p = P + c * L;
@@ -68,6 +72,7 @@ enum class AutoTerm {
 // Running two-sided auto-spectra on all M lines of N columns.  The fused
 // builds form d = G - s s and then G - a d, each with one rounding.
 inline void auto_average(const cplx* X, int64_t M, double* G, int64_t N, double a, AutoTerm term) {
+  if (M < 1 || N < 1) return;
   for (int64_t c = 0; c < N; ++c) {
     const cplx* x = X + c * M;
     double* g = G + c * M;
@@ -90,6 +95,7 @@ inline void auto_average(const cplx* X, int64_t M, double* G, int64_t N, double 
 
 // Sa = 2 S on lines 1 ... L of N columns (S has M lines), then line 1 halved.
 inline void one_sided_real(const double* S, int64_t M, double* Sa, int64_t L, int64_t N) {
+  if (L < 1 || N < 1) return;
   for (int64_t c = 0; c < N; ++c)
     for (int64_t f = 0; f < L; ++f) Sa[c * L + f] = 2.0 * S[c * M + f];
   halve_first_line(Sa, L, N);
@@ -124,7 +130,7 @@ inline void halve_first_line(cplx* C, int64_t L, int64_t columns) {
 
 inline void one_sided_cross(const cplx* S, int64_t M, cplx* C, int64_t L, int64_t columns,
                             int64_t group) {
-  if (columns < 1 || group < 1) return;
+  if (L < 1 || columns < 1 || group < 1) return;
   const int64_t tasks = columns / group;
   const bool stream = can_stream(C);
   parallel_for(tasks, double(group * L) * 32, [&](int64_t t) {
