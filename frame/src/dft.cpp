@@ -2,6 +2,8 @@
 
 #include <fftw3.h>
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -40,17 +42,68 @@ class PlannerThreads {
   bool changed_ = false;
 };
 
+constexpr size_t kMiB = size_t(1) << 20;
+
+// The most threads a plan made for t threads runs at once.  FFTW's threaded
+// solvers split a loop into k <= t parts and plan each part for ceil(t / k)
+// threads of its own, so a part may split again: on 4 threads, 3 parts of 2
+// threads each run 6 at once (FFTW started 5 workers for 4 threads, here at
+// 3 x 2^18 and at 2 x 9999991 points).  The calling thread is one of them.
+int concurrent_threads(int t) {
+  int most = t;
+  for (int k = 2; k < t; ++k) most = std::max(most, k * concurrent_threads((t + k - 1) / k));
+  return most;
+}
+
+// The address space one worker thread of FFTW's may take: its stack (the
+// process's default for new threads, guard page included), and the arena
+// glibc's allocator makes for a thread's first allocation, 64 MiB
+// (HEAP_MAX_SIZE: twice the largest mmap threshold, 4 MiB per byte of a
+// long), mapped at twice that size while it is aligned.
+size_t worker_bytes() {
+  static const size_t bytes = [] {
+    size_t stack = 8 * kMiB, guard = 4096;
+    pthread_attr_t a;
+    if (pthread_getattr_default_np(&a) == 0) {
+      pthread_attr_getstacksize(&a, &stack);
+      pthread_attr_getguardsize(&a, &guard);
+      pthread_attr_destroy(&a);
+    }
+    constexpr size_t arena = 2 * 4 * kMiB * sizeof(long);
+    return stack + guard + 2 * arena;
+  }();
+  return bytes;
+}
+
 // FFTW ends the whole process when one of its own allocations fails, and a
-// threaded transform whose threads cannot start may never return.  So before
-// the first column of a call, the memory a transform of this length may take
-// (its plan's tables, its buffers, the stacks of its threads) is asked for
-// once and given back at once; a process that cannot have it refuses the call
-// as out of memory before FFTW is asked for anything.  The bound, from what
-// FFTW took here to plan and run such transforms under an address-space
-// limit: lengths whose prime factors are small need up to 1.3 x 16 n bytes
-// (the 4 threads of 2^22 points included), a large prime factor p adds the
-// tables of a transform of about 4 p complex values (a prime length n took
-// 4.1 x 16 n), each further thread about 9 MiB.
+// threaded transform whose worker thread cannot be started never returns
+// (FFTW does not check that the thread was made).  So before the first
+// column of a call, the memory a transform of this length may take is asked
+// for once and given back at once; a process that cannot have it refuses
+// the call as out of memory before FFTW is asked for anything.
+//
+// What the bound covers, from the least room (address-space limit less the
+// size of the process) that transforms completed with here, in steps of
+// 10 MB:
+// - in the calling thread, the plan's tables and the buffers its solvers
+//   allocate when they run: up to 1.3 x 16 n bytes for lengths whose prime
+//   factors are small; a large prime factor p adds the tables and buffers
+//   of transforms of about 4 p complex values (on one thread 18500017, a
+//   prime, took 1.10 GB, 2 x 9999991 1.08 GB, 3 x 4000037 0.37 GB).  The
+//   plan for columns of the other alignment shares the first one's tables
+//   (it added at most 8 n bytes).
+// - every worker thread FFTW may start: its stack, and the arena the C
+//   library's allocator gives a thread at its first allocation.  On 4
+//   threads FFTW started 5 workers (at 3 x 2^18, 10^7, 3 x 2^22, 2 x
+//   9999991, 3 x 4000037 points); each took its 8 MiB stack, and where the
+//   workers allocate (3 x 2^18, 2^24, 2 x 9999991 points; not 2^20, 2^22)
+//   a 64 MiB arena too: 2 x 9999991 took 1.46 GB on 4 threads.  Short of
+//   that, FFTW aborted or hung, also in windows well above the room the
+//   transform usually completes with, which moved from run to run: a
+//   process hung at 175 and at 235 MB of room with 3 x 2^18 points, which
+//   took 50 MB when its workers' arenas could not be made.  Arenas are made
+//   by several workers at once, each mapping twice its size while aligning
+//   it, so each worker counts a stack and two arenas.
 size_t work_bound(int64_t n, int threads) {
   int64_t p = 1, rest = n;
   for (int64_t d = 2; d * d <= rest; ++d)
@@ -59,19 +112,20 @@ size_t work_bound(int64_t n, int threads) {
       p = d;
     }
   if (rest > 1) p = std::max(p, rest);
-  constexpr size_t MiB = size_t(1) << 20;
+  const uint64_t workers = uint64_t(concurrent_threads(threads) - 1);
   return checked_bytes(bytes_of({uint64_t(n), 24}) + bytes_of({uint64_t(p), 80}) +
-                           bytes_of({uint64_t(threads - 1), 16 * MiB}) + MiB,
+                           bytes_of({workers, worker_bytes()}) + kMiB,
                        kWorkMemory);
 }
 
-void ensure_room(size_t bytes) {
+// Whether the process can have a block of this many bytes now.
+bool has_room(size_t bytes) {
   void* p = std::malloc(bytes);
   // The block is never touched: only whether the process can have it counts,
   // and the compiler must not leave the request out.
   asm volatile("" : : "r"(p) : "memory");
-  if (!p) throw OutOfMemory(bytes, kWorkMemory);
   std::free(p);
+  return p != nullptr;
 }
 
 // Plans are kept from one call to the next.  Making a plan costs FFTW far
@@ -85,13 +139,17 @@ void ensure_room(size_t bytes) {
 // the plan made for its alignment (made anew when the kept one was made for
 // another), and the call's columns of another alignment go through a second
 // plan made for unaligned arrays, so that a call's values never depend on
-// what earlier calls left.
+// what earlier calls left.  Kept plans take room: a call that cannot have
+// the room its transform needs first gives back the plans that no live
+// transform object uses (those kept from earlier calls, and in
+// vkdft_pinknoise the finished forward transform's), then asks again.
 enum Kind { kForward, kBackwardKept, kBackwardScratched, kKinds };
 
 struct Entry {
   int64_t n = 0;
   int threads = 0;
   size_t bound = 0;  // work_bound(n, threads)
+  int users = 0;     // live transform objects of this kind that have run a column
   fftw_plan aligned = nullptr;
   fftw_plan unaligned = nullptr;
   int in_alignment = 0;
@@ -112,22 +170,44 @@ struct Cache {
   }
 };
 
-Entry& entry(Kind kind) {
-  static Cache cache;
-  return cache.entries[kind];
+Cache& cache() {
+  static Cache c;
+  return c;
+}
+
+Entry& entry(Kind kind) { return cache().entries[kind]; }
+
+// The entry made ready for plans of n points on this many threads.
+void for_length(Entry& e, int64_t n, int threads) {
+  if (e.n != n || e.threads != threads) {
+    const int users = e.users;
+    e.clear();
+    e.users = users;
+    e.n = n;
+    e.threads = threads;
+    e.bound = work_bound(n, threads);
+  }
+}
+
+// Before a transform object's first column: the room its transform may
+// take, or OutOfMemory.
+void ensure_room(Entry& e, int64_t n, int threads) {
+  if (has_room(e.bound)) return;
+  for (Entry& idle : cache().entries)
+    if (idle.users == 0) idle.clear();
+  for_length(e, n, threads);
+  if (!has_room(e.bound)) throw OutOfMemory(e.bound, kWorkMemory);
 }
 
 template <class MakePlan>
 fftw_plan pick(Kind kind, bool first_column, int64_t n, double* in, double* out, MakePlan make) {
   Entry& e = entry(kind);
   const int threads = plan_threads(n);
-  if (e.n != n || e.threads != threads) {
-    e.clear();
-    e.n = n;
-    e.threads = threads;
-    e.bound = work_bound(n, threads);
+  for_length(e, n, threads);
+  if (first_column) {
+    ensure_room(e, n, threads);
+    ++e.users;
   }
-  if (first_column) ensure_room(e.bound);
   if (first_column && e.aligned &&
       (fftw_alignment_of(in) != e.in_alignment || fftw_alignment_of(out) != e.out_alignment)) {
     fftw_destroy_plan(e.aligned);
@@ -150,11 +230,21 @@ fftw_plan pick(Kind kind, bool first_column, int64_t n, double* in, double* out,
   return e.unaligned;
 }
 
+Kind backward_kind(Input input) {
+  return input == Input::kept ? kBackwardKept : kBackwardScratched;
+}
+
 }  // namespace
 
 int threads_for_length(int64_t n) {
   if (n < kThreadedLength) return 1;
   return std::max(1, std::min(kMaxThreads, team_limits().max_threads));
+}
+
+size_t work_bound(int64_t n) { return work_bound(n, plan_threads(n)); }
+
+Forward::~Forward() {
+  if (started_) --entry(kForward).users;
 }
 
 void Forward::run(const double* in, cplx* out) {
@@ -175,13 +265,17 @@ void Forward::run(const double* in, cplx* out) {
   }
 }
 
+Backward::~Backward() {
+  if (started_) --entry(backward_kind(input_)).users;
+}
+
 void Backward::run(cplx* in, double* out) {
   if (n_ < 1) return;
   auto* fin = reinterpret_cast<fftw_complex*>(in);
   const int n = int(n_);
   const bool kept = input_ == Input::kept;
   const unsigned keep = kept ? FFTW_PRESERVE_INPUT : FFTW_DESTROY_INPUT;
-  fftw_plan plan = pick(kept ? kBackwardKept : kBackwardScratched, !started_, n_,
+  fftw_plan plan = pick(backward_kind(input_), !started_, n_,
                         reinterpret_cast<double*>(fin), out, [&](unsigned flags) {
     return fftw_plan_dft_c2r_1d(n, fin, out, flags | keep);
   });

@@ -1,15 +1,22 @@
 // The DFT layer and the block transform against a direct summation.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <complex>
+#include <fstream>
+#include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "sorvel/dft.hpp"
 #include "sorvel/dsp/block_transform.hpp"
+#include "sorvel/memory.hpp"
 
 namespace {
 
@@ -145,6 +152,56 @@ TEST(Dft, NoLinesNoTransform) {
   f.run(nullptr, nullptr);  // nothing planned, nothing executed
   sorvel::dsp::block_transform(nullptr, nullptr, 0, 3, 1.0);
   sorvel::dsp::block_transform(nullptr, nullptr, 8, 0, 0.125);
+}
+
+// The address space of this process, in bytes.
+size_t address_space() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmSize:", 0) == 0) return size_t(std::stoull(line.substr(7))) * 1024;
+  return 0;
+}
+
+// In a child process: a forward transform of a prime length, kept alive or
+// gone, then a backward transform of the same length under an address-space
+// limit that leaves its bound free only without the forward plan.  Exits
+// with 0 when the backward transform ran, 2 when it was refused.
+int backward_after_forward(bool forward_alive) {
+  const int64_t M = 4000037;  // whose tables FFTW maps apart, and unmaps with the plan
+  std::vector<double> x(M, 1.0), y(M);
+  std::vector<cplx> X(M / 2 + 1);
+  const size_t before = address_space();
+  auto forward = std::make_unique<sorvel::dft::Forward>(M, 1.0);
+  forward->run(x.data(), X.data());
+  if (!forward_alive) forward.reset();
+  const size_t now = address_space();
+  const size_t kept = now - before;
+  if (kept < (size_t(1) << 20)) return 3;  // no plan to speak of: nothing shown
+  const rlim_t limit = now + sorvel::dft::work_bound(M) - kept / 2;
+  const rlimit r{limit, limit};
+  if (setrlimit(RLIMIT_AS, &r) != 0) return 4;
+  try {
+    sorvel::dft::Backward(M, 1.0 / double(M), sorvel::dft::Input::scratched).run(X.data(), y.data());
+  } catch (const sorvel::OutOfMemory&) {
+    return 2;
+  }
+  return std::abs(y[M / 2] - 1.0) < 1e-12 ? 0 : 5;
+}
+
+// A transform short of room takes that of the plans kept from transforms
+// that are done (pinknoise's forward transform, earlier calls), not of those
+// still in use.  The plans of the earlier tests go with them; FFTW's threads
+// are not started in this program, so every plan has one thread.
+TEST(Dft, FinishedTransformsGiveBackTheirRoom) {
+  for (const bool alive : {false, true}) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) _exit(backward_after_forward(alive));
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "alive " << alive;
+    EXPECT_EQ(WEXITSTATUS(status), alive ? 2 : 0) << "alive " << alive;
+  }
 }
 
 TEST(BlockTransform, MirrorIsAnExactConjugate) {

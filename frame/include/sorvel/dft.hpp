@@ -12,9 +12,16 @@
 // transform for the next call, since making a plan costs more than running
 // it; which plan a column gets depends only on the call itself.  M < 1 makes no plan
 // and transforms nothing.
+// Before its first column an object asks for the memory its transform may
+// take (FFTW's tables and buffers, and what the threads FFTW may start
+// take); a process that cannot have it gets OutOfMemory before anything is
+// written or planned.  The plans of objects still alive are kept through
+// that; an object that has done its work should be gone before the next
+// asks, so that its plans can be given back when room is short.
 // FFTW's global state is the host's too: wisdom and cleanup are never
 // touched, and the planner's thread count is set only for the planning call
 // and put back before the plan is used (threads_for_length).
+#include <cstddef>
 #include <cstdint>
 
 #include "sorvel/types.hpp"
@@ -32,11 +39,16 @@ inline constexpr int kMaxThreads = 4;
 // host's own setting caps it.
 int threads_for_length(int64_t n);
 
+// The bytes a transform of n points asks for before its first column, with
+// the thread count it would be planned with now.
+size_t work_bound(int64_t n);
+
 class Forward {
  public:
   Forward(int64_t M, double scale) : n_(M), scale_(scale) {}
   Forward(const Forward&) = delete;
   Forward& operator=(const Forward&) = delete;
+  ~Forward();
 
   // Writes floor(M/2)+1 lines of out; in is left unchanged.
   void run(const double* in, cplx* out);
@@ -59,6 +71,7 @@ class Backward {
       : n_(M), scale_(scale), input_(input) {}
   Backward(const Backward&) = delete;
   Backward& operator=(const Backward&) = delete;
+  ~Backward();
 
   // Reads floor(M/2)+1 lines of in (left unchanged unless the transform was
   // made with Input::scratched), writes M samples of out.
