@@ -2,8 +2,6 @@
 
 #include <fftw3.h>
 
-#include <pthread.h>
-
 #include <algorithm>
 #include <cstdlib>
 
@@ -55,26 +53,6 @@ int concurrent_threads(int t) {
   return most;
 }
 
-// The address space one worker thread of FFTW's may take: its stack (the
-// process's default for new threads, guard page included), and the arena
-// glibc's allocator makes for a thread's first allocation, 64 MiB
-// (HEAP_MAX_SIZE: twice the largest mmap threshold, 4 MiB per byte of a
-// long), mapped at twice that size while it is aligned.
-size_t worker_bytes() {
-  static const size_t bytes = [] {
-    size_t stack = 8 * kMiB, guard = 4096;
-    pthread_attr_t a;
-    if (pthread_getattr_default_np(&a) == 0) {
-      pthread_attr_getstacksize(&a, &stack);
-      pthread_attr_getguardsize(&a, &guard);
-      pthread_attr_destroy(&a);
-    }
-    constexpr size_t arena = 2 * 4 * kMiB * sizeof(long);
-    return stack + guard + 2 * arena;
-  }();
-  return bytes;
-}
-
 // FFTW ends the whole process when one of its own allocations fails, and a
 // threaded transform whose worker thread cannot be started never returns
 // (FFTW does not check that the thread was made).  So before the first
@@ -114,18 +92,8 @@ size_t work_bound(int64_t n, int threads) {
   if (rest > 1) p = std::max(p, rest);
   const uint64_t workers = uint64_t(concurrent_threads(threads) - 1);
   return checked_bytes(bytes_of({uint64_t(n), 24}) + bytes_of({uint64_t(p), 80}) +
-                           bytes_of({workers, worker_bytes()}) + kMiB,
+                           bytes_of({workers, thread_room()}) + kMiB,
                        kWorkMemory);
-}
-
-// Whether the process can have a block of this many bytes now.
-bool has_room(size_t bytes) {
-  void* p = std::malloc(bytes);
-  // The block is never touched: only whether the process can have it counts,
-  // and the compiler must not leave the request out.
-  asm volatile("" : : "r"(p) : "memory");
-  std::free(p);
-  return p != nullptr;
 }
 
 // Plans are kept from one call to the next.  Making a plan costs FFTW far

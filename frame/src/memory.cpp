@@ -1,5 +1,9 @@
 #include "sorvel/memory.hpp"
 
+#include <pthread.h>
+
+#include <cstdlib>
+
 namespace sorvel {
 
 OutOfMemory::OutOfMemory(ByteCount bytes, const char* what) {
@@ -20,6 +24,31 @@ OutOfMemory::OutOfMemory(ByteCount bytes, const char* what) {
   put(" bytes for ");
   put(what);
   *p = '\0';
+}
+
+bool has_room(size_t bytes) {
+  void* p = std::malloc(bytes);
+  // Only whether the process can have the block counts: the compiler must
+  // not leave the request out.
+  asm volatile("" : : "r"(p) : "memory");
+  std::free(p);
+  return p != nullptr;
+}
+
+size_t thread_room() {
+  static const size_t bytes = [] {
+    constexpr size_t MiB = size_t(1) << 20;
+    size_t stack = 8 * MiB, guard = 4096;
+    pthread_attr_t a;
+    if (pthread_getattr_default_np(&a) == 0) {
+      pthread_attr_getstacksize(&a, &stack);
+      pthread_attr_getguardsize(&a, &guard);
+      pthread_attr_destroy(&a);
+    }
+    constexpr size_t arena = 2 * 4 * MiB * sizeof(long);
+    return stack + guard + 2 * arena;
+  }();
+  return bytes;
 }
 
 }  // namespace sorvel

@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+#include "sorvel/memory.hpp"
+
 namespace sorvel {
 namespace {
 
@@ -30,6 +32,22 @@ int frame_max_threads() { return team_ceiling(usable_cores()); }
 
 std::atomic<double> g_min_bytes{kMinBytesPerThread};
 std::atomic<int> g_max_threads{0};  // 0: the frame's own limit
+
+// The largest team this library has had room for.  The OpenMP runtime keeps
+// the threads of a team for the teams after it, but it ends the whole
+// process when it cannot start one ("Thread creation failed"), so a team
+// larger than any before it is formed only when the process has room for
+// the threads it adds; without that room the loop runs on the team it
+// already has, which gives the same values.
+std::atomic<int> g_room_for{1};
+
+int with_room(int team) {
+  const int had = g_room_for.load(std::memory_order_relaxed);
+  if (team <= had) return team;
+  if (!has_room(size_t(team - had) * thread_room())) return had;
+  g_room_for.store(team, std::memory_order_relaxed);
+  return team;
+}
 
 }  // namespace
 
@@ -64,7 +82,7 @@ int team_size(int64_t iterations, double bytes_per_iteration) {
     const double worth = work / lim.min_bytes_per_thread;
     if (worth < double(team)) team = int64_t(worth);
   }
-  return team < 1 ? 1 : int(team);
+  return team <= 1 ? 1 : with_room(int(team));
 }
 
 }  // namespace sorvel

@@ -16,6 +16,7 @@ the most room must complete.
 usage: out_of_memory_sweep.py <octave-cli> <plug-in dir> <probe dir>
 """
 import concurrent.futures
+import os
 import subprocess
 import sys
 import time
@@ -29,14 +30,17 @@ SLACK = 300 * MB  # above the room asked for, taken up by the probe's ballast
 MOST = 6400 * MB  # the most room a call is given
 SIZES = {}  # case: the address space the probe takes before its call
 
-# kernel, M, N, Octave's FFTW threads
+# kernel, M, N, Octave's FFTW threads, the OpenMP threads (None: as set)
 CASES = [
-    ("vkdft_pinknoise", 19999982, 1, 15),  # 2 x 9999991
-    ("vkdft_pinknoise", 12000111, 1, 15),  # 3 x 4000037
-    ("vkdft_3D", 19999982, 1, 15),
-    ("vkdft_2D", 4000037, 2, 15),  # a prime; the two columns differ in alignment
-    ("vkdft_pinknoise", 786432, 1, 15),  # 3 x 2^18
-    ("vkdft_2D", 12582912, 1, 3),  # 3 x 2^22, on 3 threads
+    ("vkdft_pinknoise", 19999982, 1, 15, None),  # 2 x 9999991
+    ("vkdft_pinknoise", 12000111, 1, 15, None),  # 3 x 4000037
+    ("vkdft_3D", 19999982, 1, 15, None),
+    ("vkdft_2D", 4000037, 2, 15, None),  # a prime; the two columns differ in alignment
+    ("vkdft_pinknoise", 786432, 1, 15, None),  # 3 x 2^18
+    ("vkdft_2D", 12582912, 1, 3, None),  # 3 x 2^22, on 3 threads
+    # Short transforms, the chain's loops on a team of many threads: the
+    # OpenMP runtime ends the process when it cannot start one.
+    ("vkdft_3D", 4096, 64, 15, 14),
 ]
 
 
@@ -55,7 +59,7 @@ def probe(case, room=None):
     limit that leaves about that many bytes free before the call.  Returns
     the lines the probe printed ("size", "room") and "outcome": "completed",
     "refused <bytes>", or what went wrong."""
-    kernel, M, N, threads = case
+    kernel, M, N, threads, omp = case
     args = f"'{kernel}', {M}, {N}, {threads}" + ("" if room is None else f", {room}")
     command = [OCTAVE, "--no-gui", "--norc", "--quiet", "--no-history", "--eval",
                f"addpath ({quoted(MEX_DIR)}); addpath ({quoted(PROBE_DIR)}); "
@@ -68,7 +72,8 @@ def probe(case, room=None):
     try:
         # On a timeout the process gets SIGKILL: Octave does not end on
         # SIGTERM while a plug-in's call runs.
-        r = subprocess.run(command, capture_output=True, text=True, timeout=TIMEOUT)
+        env = dict(os.environ, **({} if omp is None else {"OMP_NUM_THREADS": str(omp)}))
+        r = subprocess.run(command, capture_output=True, text=True, timeout=TIMEOUT, env=env)
     except subprocess.TimeoutExpired as e:
         result = lines(e.stdout.decode() if e.stdout else "")
         result["outcome"] = f"no answer within {TIMEOUT} s"
@@ -112,8 +117,8 @@ def least_room(case):
 
 
 def name(case):
-    kernel, M, N, threads = case
-    return f"{kernel} M={M} N={N} threads={threads}"
+    kernel, M, N, threads, omp = case
+    return f"{kernel} M={M} N={N} threads={threads}" + ("" if omp is None else f" OpenMP={omp}")
 
 
 def main():

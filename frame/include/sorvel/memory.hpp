@@ -45,4 +45,18 @@ inline size_t checked_bytes(ByteCount bytes, const char* what) {
   return size_t(bytes);
 }
 
+// Whether the process can have a block of this many bytes now: asked for and
+// given back at once, never touched.
+bool has_room(size_t bytes);
+
+// The address space a thread the process starts may take: its stack (the
+// process's default for new threads, guard page included), and the arena
+// glibc's allocator makes for a thread's first allocation, 64 MiB
+// (HEAP_MAX_SIZE: twice the largest mmap threshold, 4 MiB per byte of a
+// long), mapped at twice that size while it is aligned.  A thread that
+// cannot have its stack is never started, and neither FFTW nor the OpenMP
+// runtime goes on without one: FFTW waits for it for ever, the runtime ends
+// the process.
+size_t thread_room();
+
 }  // namespace sorvel

@@ -8,8 +8,10 @@
 // operation of an iteration).  The frame sizes the team from that: little
 // work runs on the calling thread, a loop never gets more threads than it has
 // iterations, and no team is larger than the share of this process's cores
-// that the frame takes (team_ceiling below).  Bodies write disjoint results and
-// nothing is reduced, so no value depends on the team size.
+// that the frame takes (team_ceiling below), nor larger than the teams before
+// it when the process has no room for the threads it would add (their stacks
+// and allocator arenas).  Bodies write disjoint results and nothing is
+// reduced, so no value depends on the team size.
 #include <omp.h>
 
 #include <algorithm>
