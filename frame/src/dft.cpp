@@ -3,7 +3,6 @@
 #include <fftw3.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "sorvel/memory.hpp"
 #include "sorvel/parallel.hpp"
