@@ -16,7 +16,7 @@ void conjugate_mirror(cplx* column, int64_t M) {
 
 void block_transform(const double* timeBlocks, cplx* blockSpectra, int64_t M, int64_t N,
                      double scale) {
-  dft::Forward forward(M, scale);
+  dft::Forward forward(M, scale, {N, M, M});
   if (M < 1) return;
   for (int64_t k = 0; k < N; ++k) {
     cplx* column = blockSpectra + k * M;

@@ -1,5 +1,6 @@
 #include "sorvel/host.hpp"
 
+#include "sorvel/dft.hpp"
 #include "sorvel/host_create.hpp"
 
 #include <climits>
@@ -188,6 +189,18 @@ bool trimmed_chars(const mxArray* a, size_t n, std::string& out) {
   while (n > 0 && out[n - 1] == ' ') --n;
   out.resize(n);
   return true;
+}
+
+void use_host_fft_threads(int64_t M) {
+  static bool asked = false;
+  if (asked || dft::threads_for_length(M) <= 1 || !dft::planner_on_one_thread()) return;
+  asked = true;
+  mxArray* query = mxCreateString("threads");
+  mxArray* count = nullptr;
+  // An error of the host's comes back as a value, not raised through here.
+  if (mxArray* error = mexCallMATLABWithTrap(1, &count, 1, &query, "fftw")) mxDestroyArray(error);
+  if (count) mxDestroyArray(count);
+  mxDestroyArray(query);
 }
 
 }  // namespace sorvel::host

@@ -2,7 +2,9 @@
 ## @deftypefn {} {} out_of_memory_probe (@var{kernel}, @var{M}, @var{N}, @var{threads})
 ## @deftypefnx {} {} out_of_memory_probe (@dots{}, @var{room})
 ## One call of the transform kernel @var{kernel} on @var{N} columns of
-## @var{M} points with Octave's FFTW thread count set to @var{threads}; run
+## @var{M} points with Octave's FFTW thread count set to @var{threads} (0:
+## not set, as in a fresh session, whose first long transform brings up
+## Octave's planner with its own count); run
 ## by out_of_memory_sweep.py in a process of its own.  With @var{room}, in a
 ## process under an address-space limit: an array of ballast first leaves
 ## about @var{room} bytes of the limit free.  Prints the address space the
@@ -16,7 +18,9 @@
 ## the probe).
 ## @end deftypefn
 function out_of_memory_probe (kernel, M, N, threads, room)
-  fftw ("threads", threads);
+  if (threads > 0)
+    fftw ("threads", threads);
+  endif
   ## The plug-in and the libraries it takes are loaded by a call of 8
   ## points before anything is measured.
   call (kernel, arrays (kernel, 8, 1));
@@ -63,6 +67,9 @@ function a = arrays (kernel, M, N)
     case "vkdft_3D"
       a = {real_array(M, N), complex_array(M, N), real_array(L, N), real_array(L, N), ...
            real_array(M, N), complex_array(M, N, N), complex_array(L, N, N), 0.5};
+    case "vkdft_25D"
+      a = {real_array(M, N), complex_array(M, N), real_array(L, N), real_array(L, N), ...
+           real_array(M, N), complex_array(M, N), complex_array(L, N), 0.5, uint32(1)};
     otherwise
       error ("no probe for %s", kernel);
   endswitch

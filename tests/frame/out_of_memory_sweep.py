@@ -1,19 +1,25 @@
 #!/usr/bin/env python3
-"""The transform kernels with the room left swept, Octave's FFTW threads set.
+"""The transform kernels with the room left swept.
 
 Each case is a kernel call on a length whose transforms FFTW runs with
 worker threads of its own: composite with a large prime factor, prime, and
-with small factors only.  Every probe is a process of its own, so that one
-that FFTW ends or that never returns is caught and named with its room.
-For each case: one probe without a limit, which gives the address space the
+with small factors only; on one column or on several, whose columns of an
+odd length alternate in alignment; with Octave's FFTW thread count set, or
+not set as in a fresh session (whose first long transform brings up
+Octave's planner).  Every probe is a process of its own, so that one that
+FFTW ends or that never returns is caught and named with its room.  For
+each case: one probe without a limit, which gives the address space the
 probe takes before its call and must complete; a search for about the least
-room the call completes with; then one probe per room left from 40 MB to
-400 MB above that, in steps of 40 MB, each under an address-space limit
-(ulimit -v) that leaves it that room.  Every call must complete, or be
-refused as <kernel>:out_of_memory with every array unchanged; the call with
-the most room must complete.
+room the call completes with; then one probe per room left, each under an
+address-space limit (ulimit -v) that leaves it that room:
+- coarse: from 40 MB to 400 MB above the least room found, in steps of
+  40 MB;
+- fine: from 100 MB below the least room found to 300 MB above it, in steps
+  of 10 MB, where calls used to fail in windows of a few tens of MB.
+Every call must complete, or be refused as <kernel>:out_of_memory with every
+array unchanged; the call with the most room must complete.
 
-usage: out_of_memory_sweep.py <octave-cli> <plug-in dir> <probe dir>
+usage: out_of_memory_sweep.py <octave-cli> <plug-in dir> <probe dir> coarse|fine
 """
 import concurrent.futures
 import os
@@ -22,16 +28,21 @@ import sys
 import time
 
 MB = 10**6
-STEP = 40 * MB  # finer than the windows in which calls used to fail
-ABOVE = 400 * MB  # how far above the least room found the sweep goes
+STEP = 40 * MB  # the coarse sweep's step
+ABOVE = 400 * MB  # how far above the least room found the coarse sweep goes
+FINE_STEP = 10 * MB
+FINE_BELOW = 100 * MB  # the search's resolution: the least room lies above
+FINE_ABOVE = 300 * MB
 TIMEOUT = 180  # seconds; a probe takes a few
 JOBS = 3  # probes at once: the largest take about 2 GB of memory each
 SLACK = 300 * MB  # above the room asked for, taken up by the probe's ballast
 MOST = 6400 * MB  # the most room a call is given
 SIZES = {}  # case: the address space the probe takes before its call
 
-# kernel, M, N, Octave's FFTW threads, the OpenMP threads (None: as set)
-CASES = [
+# kernel, M, N, Octave's FFTW threads (0: not set, as in a fresh session,
+# where Octave's planner takes OMP_NUM_THREADS), the OpenMP threads (None:
+# as set)
+COARSE = [
     ("vkdft_pinknoise", 19999982, 1, 15, None),  # 2 x 9999991
     ("vkdft_pinknoise", 12000111, 1, 15, None),  # 3 x 4000037
     ("vkdft_3D", 19999982, 1, 15, None),
@@ -41,6 +52,16 @@ CASES = [
     # Short transforms, the chain's loops on a team of many threads: the
     # OpenMP runtime ends the process when it cannot start one.
     ("vkdft_3D", 4096, 64, 15, 14),
+]
+
+# Odd lengths with one large prime factor on several columns, on 2 and 3
+# FFTW threads: every second column lies 8 bytes off the first's alignment.
+FINE = [
+    ("vkdft_2D", 9999965, 2, 2, None),  # 5 x 1999993
+    ("vkdft_25D", 5999979, 3, 3, None),  # 3 x 1999993
+    ("vkdft_3D", 7000021, 2, 3, None),  # 7 x 1000003
+    ("vkdft_2D", 5999979, 3, 0, 3),  # a fresh session, Octave's planner on 3 threads
+    ("vkdft_25D", 9999965, 2, 0, 2),  # a fresh session, on 2 threads
 ]
 
 
@@ -118,7 +139,8 @@ def least_room(case):
 
 def name(case):
     kernel, M, N, threads, omp = case
-    return f"{kernel} M={M} N={N} threads={threads}" + ("" if omp is None else f" OpenMP={omp}")
+    return (f"{kernel} M={M} N={N} threads={threads if threads else 'not set'}"
+            + ("" if omp is None else f" OpenMP={omp}"))
 
 
 def main():
@@ -148,9 +170,13 @@ def main():
                 failures.append(f"{name(case)}: not completed with {MOST // MB} MB of room")
             else:
                 enough[case] = room
-        # Every room from 40 MB (less leaves Octave itself none) up to well
-        # above that.
-        rooms = {case: range(STEP, enough[case] + ABOVE + 1, STEP) for case in enough}
+        # Coarse: every room from 40 MB (less leaves Octave itself none) up
+        # to well above that.  Fine: the rooms about the least.
+        if FINE_SWEEP:
+            rooms = {case: range(max(STEP, enough[case] - FINE_BELOW),
+                                 enough[case] + FINE_ABOVE + 1, FINE_STEP) for case in enough}
+        else:
+            rooms = {case: range(STEP, enough[case] + ABOVE + 1, STEP) for case in enough}
         jobs = {(case, room): pool.submit(probe, case, room)
                 for case in rooms for room in rooms[case]}
         processes += len(jobs)
@@ -176,5 +202,9 @@ def main():
 
 
 if __name__ == "__main__":
-    OCTAVE, MEX_DIR, PROBE_DIR = sys.argv[1:4]
+    OCTAVE, MEX_DIR, PROBE_DIR, MODE = sys.argv[1:5]
+    if MODE not in ("coarse", "fine"):
+        sys.exit(__doc__)
+    FINE_SWEEP = MODE == "fine"
+    CASES = FINE if FINE_SWEEP else COARSE
     sys.exit(main())

@@ -44,6 +44,8 @@ SORVEL_EXPORT void MEXFUNCTION(const int*, mxArray**, const int* nrhs, const mxA
   }
   if (N >= 1) in.channel(refChannel[0], N, "refChannel(1)");
 
+  // FFTW's threads as the host's own fft would have them, before any work.
+  sorvel::host::use_host_fft_threads(N >= 1 ? M : 0);
   sorvel::entry::vkdft_25D.chosen()(
       timeBlocks, blockSpectra, powerSpectraAvg, powerSpectra, autoSpectraAvg, crossSpectraAvg,
       crossSpectraOneSided, frfResult, coherence, *estimatorType, avgWeight, M, N, L,

@@ -34,6 +34,8 @@ SORVEL_EXPORT void MEXFUNCTION(const int*, mxArray**, const int* nrhs, const mxA
   // Work room only where a column is transformed.
   sorvel::WorkArray<cplx> work(N >= 1 ? lines : 0);
 
+  // FFTW's threads as the host's own fft would have them, before any work.
+  sorvel::host::use_host_fft_threads(N >= 1 ? M : 0);
   sorvel::entry::vkdft_2D.chosen()(timeBlocks, powerSpectraAvg, powerSpectra, avgWeight, M,
                                     N, L, work.data());
 }

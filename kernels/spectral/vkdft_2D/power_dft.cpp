@@ -17,7 +17,8 @@ void power_dft(const double* timeBlocks, double* powerSpectraAvg, double* powerS
   {
     // The factor 2 of the one-sided power enters through the scale and is not
     // applied again: |W|^2 = 2 |X|^2 / M^2.
-    dft::Forward forward(m, std::numbers::sqrt2 / double(m));
+    // Every column's lines go to the one work column.
+    dft::Forward forward(m, std::numbers::sqrt2 / double(m), {n, m, 0});
     if (m >= 1) {
       for (int32_t k = 0; k < n; ++k) {
         forward.run(timeBlocks + int64_t(k) * m, work);

@@ -23,5 +23,7 @@ SORVEL_EXPORT void MEXFUNCTION(const int*, mxArray**, const int* nrhs, const mxA
 
   sorvel::WorkArray<cplx> work(M >= 1 ? M / 2 + 1 : 0);
 
+  // FFTW's threads as the host's own fft would have them, before any work.
+  sorvel::host::use_host_fft_threads(M);
   sorvel::entry::vkdft_pinknoise.chosen()(noiseSignal, M, work.data());
 }

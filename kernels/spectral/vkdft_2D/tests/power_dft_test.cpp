@@ -82,7 +82,7 @@ TEST_P(PowerDft, TransformThenTheBuildsArithmetic) {
 
     const double s = std::numbers::sqrt2 / double(c.M);
     std::vector<cplx> W(c.M / 2 + 1);
-    sorvel::dft::Forward forward(c.M, s);
+    sorvel::dft::Forward forward(c.M, s, {c.N, c.M, 0});
     for (int64_t ch = 0; ch < c.N; ++ch) {
       forward.run(before.x.data() + ch * c.M, W.data());
       for (int64_t f = 0; f < c.L; ++f) {
