@@ -8,10 +8,19 @@
 # runtime into it first (SORVEL_SANITIZE_LAUNCHER, used by
 # sorvel_add_octave_test); AddressSanitizer must come before every other
 # library, and the leaks of Octave itself are not reported.
+#
+# SORVEL_ASAN_OPTIONS, for the launcher and every test program: memory the
+# process cannot have is answered with a null pointer, as the C library's
+# allocator answers it, instead of ending the process, so that a call short
+# of memory is refused with out_of_memory under AddressSanitizer too (its
+# throwing operator new still ends the process).  The quarantine keeps its
+# default size: the room check gives back what it holds only when the
+# process is short of room (frame/src/memory.cpp).
 set(SORVEL_SANITIZE "" CACHE STRING
     "Sanitizers for every compile and link, comma-separated (address, undefined)")
 set(SORVEL_SANITIZE_LAUNCHER)
 set(SORVEL_SANITIZE_ADDRESS OFF)
+set(SORVEL_ASAN_OPTIONS allocator_may_return_null=1)
 if(SORVEL_SANITIZE)
   string(REPLACE "," ";" sanitizers "${SORVEL_SANITIZE}")
   foreach(s IN LISTS sanitizers)
@@ -52,6 +61,6 @@ if(SORVEL_SANITIZE)
   set(SORVEL_SANITIZE_LAUNCHER env LD_PRELOAD=${preload})
   if("address" IN_LIST sanitizers)
     set(SORVEL_SANITIZE_ADDRESS ON)
-    list(APPEND SORVEL_SANITIZE_LAUNCHER ASAN_OPTIONS=detect_leaks=0)
+    list(APPEND SORVEL_SANITIZE_LAUNCHER ASAN_OPTIONS=${SORVEL_ASAN_OPTIONS}:detect_leaks=0)
   endif()
 endif()

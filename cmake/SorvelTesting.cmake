@@ -12,6 +12,11 @@ function(sorvel_add_gtest name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
   target_compile_options(${name} PRIVATE ${SORVEL_O2})
   add_test(NAME ${name} COMMAND ${name})
+  if(SORVEL_SANITIZE_ADDRESS)
+    # Before any options of the caller's, which win.
+    set_property(TEST ${name} PROPERTY ENVIRONMENT_MODIFICATION
+                 ASAN_OPTIONS=string_prepend:${SORVEL_ASAN_OPTIONS}:)
+  endif()
 endfunction()
 
 # sorvel_add_octave_test(<name> <file.m> [PATHS <dirs...>] [ENVIRONMENT <VAR=value...>]

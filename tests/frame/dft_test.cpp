@@ -154,8 +154,13 @@ TEST(Dft, NoLinesNoTransform) {
   sorvel::dsp::block_transform(nullptr, nullptr, 8, 0, 0.125);
 }
 
-// The address space of this process, in bytes.
+extern "C" void __sanitizer_purge_allocator() __attribute__((weak));
+
+// The address space of this process, in bytes; under AddressSanitizer after
+// its quarantine has given back the blocks freed so far, which it keeps
+// mapped where the C library's allocator would not.
 size_t address_space() {
+  if (__sanitizer_purge_allocator) __sanitizer_purge_allocator();
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);)
     if (line.rfind("VmSize:", 0) == 0) return size_t(std::stoull(line.substr(7))) * 1024;
@@ -177,7 +182,7 @@ int backward_after_forward(bool forward_alive) {
   const size_t now = address_space();
   const size_t kept = now - before;
   if (kept < (size_t(1) << 20)) return 3;  // no plan to speak of: nothing shown
-  const rlim_t limit = now + sorvel::dft::work_bound(M) - kept / 2;
+  const rlim_t limit = now + sorvel::room_needed(sorvel::dft::work_bound(M)) - kept / 2;
   const rlimit r{limit, limit};
   if (setrlimit(RLIMIT_AS, &r) != 0) return 4;
   try {

@@ -45,9 +45,19 @@ inline size_t checked_bytes(ByteCount bytes, const char* what) {
   return size_t(bytes);
 }
 
-// Whether the process can have a block of this many bytes now: asked for and
-// given back at once, never touched.
+// Whether the process can have a block of this many bytes now, with the
+// room the allocator takes beside it (room_needed): a fresh mapping of that
+// size, as the C library's allocator makes for a large block, made and given
+// back at once, never touched.  It never ends the process, under
+// AddressSanitizer neither; there the blocks the sanitizer's quarantine
+// holds are given back first when the room is short.
 bool has_room(size_t bytes);
+
+// The room has_room asks for, for a block of this many bytes: the bytes
+// themselves; under AddressSanitizer also the capacity of its quarantine,
+// which keeps the blocks freed meanwhile mapped, and a quarter of the bytes
+// for its bookkeeping.
+size_t room_needed(size_t bytes);
 
 // The address space a thread the process starts may take: its stack (the
 // process's default for new threads, guard page included), and the arena
