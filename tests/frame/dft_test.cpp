@@ -104,6 +104,35 @@ TEST(Dft, ColumnsOfEveryAlignment) {
   }
 }
 
+// A column's values do not depend on where it lies: equal columns of an
+// odd-length block, every second one 8 bytes off the first's alignment,
+// give the same bits, and the same as the column alone.  The lengths take
+// FFTW's paths for small factors, a large prime and a large prime factor.
+TEST(Dft, EqualColumnsGiveEqualBits) {
+  for (int64_t M : {33, 4097, 1000003, 3 * 333337}) {
+    const int64_t N = 3;
+    for (int shift : {0, 1}) {
+      std::vector<double> storage(M * N + 1);
+      double* x = storage.data() + shift;
+      const auto values = random_column(M, unsigned(M));
+      for (int64_t c = 0; c < N; ++c) std::copy(values.begin(), values.end(), x + c * M);
+      std::vector<cplx> X(M * N);
+      sorvel::dsp::block_transform(x, X.data(), M, N, 1.0 / double(M));
+      std::vector<cplx> alone(M);
+      sorvel::dsp::block_transform(x, alone.data(), M, 1, 1.0 / double(M));
+      for (int64_t c = 0; c < N; ++c)
+        for (int64_t j = 0; j < M; ++j) {
+          const cplx& a = alone[j];
+          const cplx& b = X[c * M + j];
+          ASSERT_EQ(std::bit_cast<uint64_t>(b.re), std::bit_cast<uint64_t>(a.re))
+              << "M=" << M << " shift " << shift << " column " << c << " line " << j;
+          ASSERT_EQ(std::bit_cast<uint64_t>(b.im), std::bit_cast<uint64_t>(a.im))
+              << "M=" << M << " shift " << shift << " column " << c << " line " << j;
+        }
+    }
+  }
+}
+
 // Plans are kept between calls: calls that alternate lengths, alignments
 // and kinds of transform, each a fresh object as every kernel call makes
 // one, must each get a plan for their own arrays and give the same bits as
