@@ -17,6 +17,7 @@
 #include "sorvel/dft.hpp"
 #include "sorvel/dsp/block_transform.hpp"
 #include "sorvel/memory.hpp"
+#include "sorvel_test_memory.hpp"
 
 namespace {
 
@@ -183,18 +184,7 @@ TEST(Dft, NoLinesNoTransform) {
   sorvel::dsp::block_transform(nullptr, nullptr, 8, 0, 0.125);
 }
 
-extern "C" void __sanitizer_purge_allocator() __attribute__((weak));
-
-// The address space of this process, in bytes; under AddressSanitizer after
-// its quarantine has given back the blocks freed so far, which it keeps
-// mapped where the C library's allocator would not.
-size_t address_space() {
-  if (__sanitizer_purge_allocator) __sanitizer_purge_allocator();
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmSize:", 0) == 0) return size_t(std::stoull(line.substr(7))) * 1024;
-  return 0;
-}
+using sorvel_test::address_space;
 
 // In a child process: a forward transform of a prime length, kept alive or
 // gone, then a backward transform of the same length under an address-space

@@ -12,23 +12,14 @@
 #include <string>
 
 #include "sorvel/memory.hpp"
+#include "sorvel_test_memory.hpp"
 #include "sorvel/work_array.hpp"
 
 namespace {
 
 constexpr size_t kMiB = size_t(1) << 20;
 
-extern "C" void __sanitizer_purge_allocator() __attribute__((weak));
-
-// The address space of this process, in bytes; under AddressSanitizer after
-// its quarantine has given back the blocks freed so far.
-size_t address_space() {
-  if (__sanitizer_purge_allocator) __sanitizer_purge_allocator();
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmSize:", 0) == 0) return size_t(std::stoull(line.substr(7))) * 1024;
-  return 0;
-}
+using sorvel_test::address_space;
 
 // A value of /proc/meminfo, in bytes.
 size_t meminfo(const char* key) {
