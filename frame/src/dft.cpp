@@ -96,7 +96,6 @@ int concurrent_threads(int t) {
 //   measured; with them the bound was at least 16 % above the least room
 //   every call completed with, of odd lengths with large prime factors on
 //   2 to 8 columns, 2 and 3 threads.
-constexpr size_t kArenaHeap = size_t(64) << 20;
 
 size_t work_bound(int64_t n, int threads, bool repeated) {
   int64_t p = 1, rest = n;

@@ -128,8 +128,7 @@ size_t thread_room() {
       pthread_attr_getguardsize(&a, &guard);
       pthread_attr_destroy(&a);
     }
-    constexpr size_t arena = 2 * 4 * kMiB * sizeof(long);
-    return stack + guard + 2 * arena;
+    return stack + guard + 2 * kArenaHeap;
   }();
   return bytes;
 }

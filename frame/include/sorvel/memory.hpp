@@ -59,11 +59,15 @@ bool has_room(size_t bytes);
 // for its bookkeeping.
 size_t room_needed(size_t bytes);
 
-// The address space a thread the process starts may take: its stack (the
-// process's default for new threads, guard page included), and the arena
-// glibc's allocator makes for a thread's first allocation, 64 MiB
+// One heap of the arena glibc's allocator gives a thread, 64 MiB
 // (HEAP_MAX_SIZE: twice the largest mmap threshold, 4 MiB per byte of a
-// long), mapped at twice that size while it is aligned.  A thread that
+// long); an arena grows by heaps of this size.
+inline constexpr size_t kArenaHeap = size_t(2) * 4 * (size_t(1) << 20) * sizeof(long);
+
+// The address space a thread the process starts may take: its stack (the
+// process's default for new threads, guard page included), and the first
+// heap of the arena glibc's allocator makes for a thread's first
+// allocation, mapped at twice its size while it is aligned.  A thread that
 // cannot have its stack is never started, and neither FFTW nor the OpenMP
 // runtime goes on without one: FFTW waits for it for ever, the runtime ends
 // the process.
