@@ -142,10 +142,11 @@ class Inputs {
 // threads and FFTW's planner still reads one thread, as it does until the
 // host's own FFT planner is first used, the host is asked for its FFT thread
 // count (fftw ("threads")).  That brings its planner up as its own first fft
-// would: FFTW's threads are started and set to the host's count, which the
-// transforms then take (capped by the DFT layer).  Asked once per plug-in,
-// from the calling thread; a count the user has set stays in force, and a
-// host that cannot answer leaves the transforms on one thread.
+// would, set to the host's count, which the transforms then take (capped by
+// the DFT layer); FFTW starts its worker threads at the first transform that
+// runs on several.  Asked once per plug-in, from the calling thread; a count
+// the user has set stays in force, and a host that cannot answer leaves the
+// transforms on one thread.
 void use_host_fft_threads(int64_t M);
 
 // The first n characters of char array a without their trailing blanks, for
